@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Manages the Wine prefix that the tests and the demo run in.
+#   wine-prefix.sh init  PREFIX   create it once (safe to call from parallel jobs)
+#   wine-prefix.sh start PREFIX   init, then keep a wineserver running for it
+#   wine-prefix.sh stop  PREFIX   stop that wineserver
+set -euo pipefail
+cmd=${1:?usage: wine-prefix.sh init|start|stop PREFIX}
+prefix=${2:?usage: wine-prefix.sh init|start|stop PREFIX}
+mkdir -p "$prefix"
+prefix=$(cd "$prefix" && pwd)
+export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
+# No Mono or Gecko: their installers would open dialogs that nobody can answer.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+create() {
+  wine wineboot -i >/dev/null 2>&1
+  # The null driver needs no display; without the crash dialog a crash ends the
+  # program with an error instead of waiting for a click.
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+  wineserver -w
+  touch "$prefix/.ready"
+}
+
+# Parallel callers wait for one of them to create the prefix. The lock's descriptor is
+# kept from the Wine processes, which would otherwise hold the lock as long as they live.
+init() {
+  [ -f "$prefix/.ready" ] && return 0
+  (
+    flock 9
+    [ -f "$prefix/.ready" ] || create 9>&-
+  ) 9>"$prefix.lock"
+}
+
+case $cmd in
+  init) init ;;
+  # The server and Wine's own background processes (services.exe and the like) live as
+  # long as the server does. Started here without the caller's pipes, so that no test's
+  # output stays open behind them and ctest does not wait for it.
+  start)
+    init
+    wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
+    wine reg query 'HKCU\Software\Wine\Drivers' </dev/null >/dev/null 2>&1
+    ;;
+  stop) wineserver -k 2>/dev/null || true ;;
+  *) echo "wine-prefix.sh: unknown command '$cmd'" >&2; exit 2 ;;
+esac

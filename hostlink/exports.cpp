@@ -1,0 +1,2 @@
+// The flat exports of VornService.dll.
+#include "VornService.h"

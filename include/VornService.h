@@ -1,0 +1,95 @@
+/*
+ * VornService.h - the public interface of VornService.dll.
+ *
+ * The C++ class VornService is the upgrade offer: the newest version upgrade in the store
+ * catalog of Vorn.dll, its prices and properties, its purchase and its background
+ * installation. It is exported as a whole class, so a host that uses it must be built with
+ * the same mingw-w64 GCC as the DLL (the std::wstring results cross the boundary).
+ */
+#ifndef VORNSERVICE_H
+#define VORNSERVICE_H
+
+#include <windows.h>
+
+#include "Vorn.h"
+
+#ifdef VORNSERVICE_BUILD
+#define VORNSERVICE_API __declspec(dllexport)
+#else
+#define VORNSERVICE_API __declspec(dllimport)
+#endif
+
+#ifdef __cplusplus
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+/*
+ * The process-wide upgrade offer service. Every member runs on the calling thread and takes
+ * no lock. Failures are reported by value only: false, a null pointer or an empty string.
+ */
+class VORNSERVICE_API VornService {
+public:
+    /* The one object of the process, shared by the host and the DLL. The first call
+     * constructs it; a thread that calls during construction waits and gets the same
+     * object. It is destroyed when VornService.dll unloads. */
+    static VornService& Instance();
+
+    /* Copies the four fields of `other`. */
+    VornService& operator=(const VornService& other);
+
+    /* 200, always. This edition does not initialize the purchase library; nothing is
+     * called and nothing changes. */
+    Vorn_Result InitVorn();
+
+    /* The purchase data folder: the machine-wide application-data folder followed by
+     * \Halvik\Quillo12\Vorn, with exactly one separator between them. Nothing is created
+     * on disk and the folder need not exist. */
+    std::wstring GetVornPath();
+
+    /* The installation progress in percent, as last stored by the installation or by
+     * SetDownloadProgress. */
+    int32_t GetDownloadProgress();
+
+    /* Stores `progress` as it is, without clamping to 0..100. */
+    void SetDownloadProgress(int32_t progress);
+
+    /* Calls Vorn_GetItems(out) and returns its result unchanged; caches nothing. */
+    Vorn_Result GetItems(const Vorn_CategoryNode** out);
+
+    /* The current price text of the upgrade offer; empty when there is no offer or it
+     * has no current price. */
+    std::wstring GetPrice();
+
+    /* The original (list) price text of the upgrade offer; empty likewise. */
+    std::wstring GetOriginalPrice();
+
+    /* True when both price texts are non-empty and differ in any code unit. */
+    bool IsDiscounted();
+
+    /* The value of the offer's first property whose key equals `key` (exact UTF-16
+     * comparison), as a pointer into catalog memory that stays valid for the life of the
+     * process; null when there is no offer, no such property, or `key` is null. */
+    const wchar_t* GetValue(const wchar_t* key);
+
+private:
+    VornService();
+    ~VornService();
+    VornService(const VornService&) = delete;
+
+    /* The upgrade offer: among the catalog's "VersionUpgrade" categories, the item whose
+     * "title" reads as "Quillo Pro N" with the highest N above 0, the first one met on a
+     * tie. Once found it is kept for the life of the process; until then every call asks
+     * Vorn_GetItems again. Null when there is none. */
+    const Vorn_Item* _GetLatestItem();
+
+    const wchar_t* _titleKey;
+    const wchar_t* _auxText;
+    std::atomic<const Vorn_Item*> _latestItem;
+    std::atomic<int32_t> _downloadProgress;
+};
+
+#endif /* __cplusplus */
+
+#endif /* VORNSERVICE_H */

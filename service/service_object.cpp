@@ -1,0 +1,58 @@
+// The service object: its lifecycle, the fixed queries and the progress value.
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include "VornService.h"
+
+namespace {
+
+// Set when this module has initialized the purchase library, so that unload undoes it.
+// This edition never initializes it.
+bool g_vornInitialized = false;
+
+constexpr Vorn_Result kInitVornResult = 200;
+
+}  // namespace
+
+VornService::VornService()
+    : _titleKey(L"title"), _auxText(L""), _latestItem(nullptr), _downloadProgress(0) {}
+
+VornService::~VornService() {
+    if (g_vornInitialized) {
+        Vorn_Uninitialize();
+    }
+    g_vornInitialized = false;
+}
+
+VornService& VornService::Instance() {
+    // Defined here, not inline in the header: an inline definition would give every module
+    // that includes the header a function-local static of its own.
+    static VornService _instance;
+    return _instance;
+}
+
+VornService& VornService::operator=(const VornService& other) {
+    _titleKey = other._titleKey;
+    _auxText = other._auxText;
+    _latestItem.store(other._latestItem.load());
+    _downloadProgress.store(other._downloadProgress.load(std::memory_order_relaxed),
+                            std::memory_order_relaxed);
+    return *this;
+}
+
+Vorn_Result VornService::InitVorn() { return kInitVornResult; }
+
+std::wstring VornService::GetVornPath() {
+    wchar_t path[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path);
+    PathAppendW(path, L"\\Halvik\\Quillo12\\Vorn");
+    return path;
+}
+
+int32_t VornService::GetDownloadProgress() {
+    return _downloadProgress.load(std::memory_order_relaxed);
+}
+
+void VornService::SetDownloadProgress(int32_t progress) {
+    _downloadProgress.store(progress, std::memory_order_relaxed);
+}

@@ -1,0 +1,15 @@
+#include "module.h"
+
+#include "VornService.h"
+
+extern "C" {
+
+__declspec(dllexport) VornService* __cdecl TestModule_Instance(void) {
+    return &VornService::Instance();
+}
+
+__declspec(dllexport) void __cdecl TestModule_SetProgress(int progress) {
+    VornService::Instance().SetDownloadProgress(progress);
+}
+
+}  // extern "C"

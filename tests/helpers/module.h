@@ -1,0 +1,11 @@
+// The test module's exports, looked up by name with GetProcAddress.
+#pragma once
+
+class VornService;
+
+extern "C" {
+// The service object as this module sees it.
+typedef VornService*(__cdecl* TestModule_InstanceFn)(void);
+// Stores a progress value through this module's own Instance().
+typedef void(__cdecl* TestModule_SetProgressFn)(int progress);
+}

@@ -1,0 +1,117 @@
+// The service object: lifecycle, fixed queries and the progress value.
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <climits>
+#include <thread>
+#include <vector>
+
+#include "VornService.h"
+#include "VornStandin.h"
+#include "fresh_process.h"
+#include "module.h"
+#include "proc_address.h"
+#include "process.h"
+
+namespace {
+
+class ServiceObject : public ::testing::Test {
+protected:
+    void SetUp() override { VornStandin_Reset(); }
+};
+
+uint32_t TotalLibraryCalls() {
+    uint32_t total = 0;
+    for (int entry = 0; entry < VORN_STANDIN_ENTRY_COUNT; ++entry) {
+        total += VornStandin_CallCount(static_cast<VornStandin_Entry>(entry));
+    }
+    return total;
+}
+
+TEST_F(ServiceObject, InitVornYields200AndCallsNothing) {
+    VornService& service = VornService::Instance();
+    EXPECT_EQ(200, service.InitVorn());
+    service.SetDownloadProgress(42);
+    EXPECT_EQ(200, service.InitVorn());
+    EXPECT_EQ(42, service.GetDownloadProgress());
+    EXPECT_EQ(0u, TotalLibraryCalls());
+}
+
+class ProgressValue : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(ProgressValue, IsStoredUnclamped) {
+    VornService::Instance().SetDownloadProgress(GetParam());
+    EXPECT_EQ(GetParam(), VornService::Instance().GetDownloadProgress());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ProgressValue,
+                         ::testing::Values(-5, 250, 0, 100, INT32_MIN, INT32_MAX));
+
+TEST_F(ServiceObject, VornPathIsTheCommonAppDataFolderPlusOneSeparator) {
+    wchar_t common[MAX_PATH] = L"";
+    ASSERT_EQ(S_OK, SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr,
+                                     SHGFP_TYPE_CURRENT, common));
+    std::wstring base = common;
+    while (!base.empty() && base.back() == L'\\') {
+        base.pop_back();
+    }
+
+    const std::wstring path = VornService::Instance().GetVornPath();
+    EXPECT_EQ(base + L"\\Halvik\\Quillo12\\Vorn", path);
+    EXPECT_EQ(std::wstring::npos, path.find(L"\\\\"));
+    EXPECT_EQ(path, VornService::Instance().GetVornPath());
+}
+
+TEST_F(ServiceObject, VornPathCreatesNothingOnDisk) {
+    const std::wstring path = VornService::Instance().GetVornPath();
+    const std::wstring vendor = path.substr(0, path.find(L"\\Quillo12"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(vendor.c_str()));
+}
+
+TEST(ServiceSingleton, RacingFirstCallsGetOneObject) {
+    VORN_IN_FRESH_PROCESS();
+    constexpr int kThreads = 8;
+    std::atomic<bool> go{false};
+    std::vector<VornService*> seen(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go.load()) {
+                std::this_thread::yield();
+            }
+            seen[t] = &VornService::Instance();
+        });
+    }
+    go.store(true);
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (VornService* service : seen) {
+        EXPECT_EQ(seen[0], service);
+    }
+    EXPECT_EQ(0, VornService::Instance().GetDownloadProgress());
+}
+
+TEST(ServiceSingleton, IsSharedByEveryModuleOfTheProcess) {
+    HMODULE module = LoadLibraryW(L"VornTestModule.dll");
+    ASSERT_NE(nullptr, module);
+    auto instance = vorn::test::ProcAddress<TestModule_InstanceFn>(module, "TestModule_Instance");
+    auto setProgress =
+        vorn::test::ProcAddress<TestModule_SetProgressFn>(module, "TestModule_SetProgress");
+    ASSERT_NE(nullptr, instance);
+    ASSERT_NE(nullptr, setProgress);
+
+    EXPECT_EQ(&VornService::Instance(), instance());
+    setProgress(4242);
+    EXPECT_EQ(4242, VornService::Instance().GetDownloadProgress());
+    FreeLibrary(module);
+}
+
+TEST(ServiceSingleton, UnloadDestroysItWithoutUninitializingTheLibrary) {
+    EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::test::ExecutableFolder() +
+                                        L"unload_probe.exe\""));
+}
+
+}  // namespace

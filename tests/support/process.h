@@ -1,0 +1,33 @@
+// Starting and waiting for helper processes in tests.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace vorn::test {
+
+// The full path of this executable's folder, with a trailing backslash.
+std::wstring ExecutableFolder();
+
+// Starts `commandLine` with this process's standard handles and waits at most `timeoutMs`
+// for it. Returns its exit code, or -1 when it could not start or was killed on time-out.
+int RunProcess(const std::wstring& commandLine, DWORD timeoutMs = 30000);
+
+// A started process that is waited for, or killed, when it goes out of scope.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::wstring& commandLine);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return process_ != nullptr; }
+    // The exit code, or -1 when it did not end within `timeoutMs` (it is then killed).
+    int Wait(DWORD timeoutMs = 30000);
+
+private:
+    HANDLE process_ = nullptr;
+};
+
+}  // namespace vorn::test

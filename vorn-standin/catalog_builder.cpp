@@ -1,0 +1,41 @@
+#include "catalog_builder.h"
+
+namespace vorn::standin {
+
+ItemSpec TitledItem(uint32_t id, const wchar_t* title, const wchar_t* currentPrice,
+                    const wchar_t* originalPrice) {
+    ItemSpec item;
+    item.id = id;
+    item.properties = {{L"title", title}};
+    item.currentPrice = currentPrice;
+    item.originalPrice = originalPrice;
+    return item;
+}
+
+Catalog::Catalog(const std::vector<CategorySpec>& categories)
+    : categories_(categories.size()), items_(categories.size()),
+      itemPointers_(categories.size()) {
+    for (size_t c = 0; c < categories.size(); ++c) {
+        for (const ItemSpec& spec : categories[c].items) {
+            Vorn_Item& item = itemStore_.emplace_back();
+            item.id = spec.id;
+            item.currentPrice = spec.currentPrice;
+            item.originalPrice = spec.originalPrice;
+            const std::vector<Vorn_Property>& properties = propertyStore_.emplace_back(spec.properties);
+            item.properties = properties.empty() ? nullptr : properties.data();
+            item.propertyCount = static_cast<uint32_t>(properties.size());
+            items_[c].push_back(&item);
+            itemPointers_[c].push_back(&item);
+        }
+        Vorn_Category& category = categories_[c];
+        category.name = categories[c].name;
+        category.items = itemPointers_[c].empty() ? nullptr : itemPointers_[c].data();
+        category.itemCount = static_cast<uint32_t>(itemPointers_[c].size());
+    }
+    root_.categories = categories_.empty() ? nullptr : categories_.data();
+    root_.categoryCount = static_cast<uint32_t>(categories_.size());
+}
+
+const wchar_t* Catalog::Keep(std::wstring text) { return texts_.emplace_back(std::move(text)).c_str(); }
+
+}  // namespace vorn::standin

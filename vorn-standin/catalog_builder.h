@@ -1,0 +1,58 @@
+// Builds catalogs in the purchase library's record layout, in memory that the builder
+// owns, for the stand-in's own catalogs and for tests. The records can be changed after
+// building (to put a null where a real catalog would not), but never grow.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "Vorn.h"
+
+namespace vorn::standin {
+
+struct ItemSpec {
+    uint32_t id = 0;
+    std::vector<Vorn_Property> properties;
+    const wchar_t* currentPrice = nullptr;
+    const wchar_t* originalPrice = nullptr;
+};
+
+struct CategorySpec {
+    const wchar_t* name = nullptr;
+    std::vector<ItemSpec> items;
+};
+
+// An item with one "title" property and, optionally, prices.
+ItemSpec TitledItem(uint32_t id, const wchar_t* title, const wchar_t* currentPrice = nullptr,
+                    const wchar_t* originalPrice = nullptr);
+
+class Catalog {
+public:
+    // Texts in the specs are not copied: they must live as long as the catalog.
+    explicit Catalog(const std::vector<CategorySpec>& categories);
+    Catalog(const Catalog&) = delete;
+    Catalog& operator=(const Catalog&) = delete;
+
+    const Vorn_CategoryNode* root() const { return &root_; }
+    Vorn_CategoryNode& node() { return root_; }
+    Vorn_Category& category(size_t c) { return categories_.at(c); }
+    Vorn_Item& item(size_t c, size_t i) { return *items_.at(c).at(i); }
+    // Puts a null in place of an item in its category's pointer array.
+    void SetItemPointerNull(size_t c, size_t i) { itemPointers_.at(c).at(i) = nullptr; }
+
+    // A copy of `text` that lives as long as the catalog.
+    const wchar_t* Keep(std::wstring text);
+
+private:
+    Vorn_CategoryNode root_ = {};
+    std::vector<Vorn_Category> categories_;
+    std::vector<std::vector<Vorn_Item*>> items_;
+    std::vector<std::vector<const Vorn_Item*>> itemPointers_;
+    std::deque<Vorn_Item> itemStore_;
+    std::deque<std::vector<Vorn_Property>> propertyStore_;
+    std::deque<std::wstring> texts_;
+};
+
+}  // namespace vorn::standin
