@@ -13,3 +13,17 @@ endif()
 if(NOT CMAKE_OBJDUMP)
   find_program(CMAKE_OBJDUMP NAMES objdump REQUIRED)
 endif()
+
+# With the shared runtime, its DLLs are copied beside ours, as a host would ship them.
+if(VORN_SHARED_RUNTIME)
+  foreach(runtime_dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime_dll}
+                    OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${runtime_path}")
+      find_file(runtime_path_${runtime_dll} ${runtime_dll}
+                PATHS /usr/${VORN_TRIPLE}/lib ENV PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+      set(runtime_path ${runtime_path_${runtime_dll}})
+    endif()
+    file(COPY ${runtime_path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  endforeach()
+endif()
