@@ -73,6 +73,17 @@ public:
      * process; null when there is no offer, no such property, or `key` is null. */
     const wchar_t* GetValue(const wchar_t* key);
 
+    /* Buys the upgrade offer and, when the purchase goes through, has it installed in the
+     * background. Blocks for the whole purchase (Vorn_Buy runs its dialogs with `owner` as
+     * their parent). On success the progress is reset to 0 and a worker thread runs
+     * Vorn_Install, whose callbacks store the percentage done (done * 100 / total, not
+     * clamped; a total of 0 changes nothing). True when the purchase went through, even if
+     * the worker could not be started; false when there is no offer or the purchase failed,
+     * and then nothing else changes. Nothing marks the end of the installation: the host
+     * sees only the last percentage stored. While a worker runs it keeps VornService.dll
+     * loaded, so a host may free the DLL at any time. */
+    bool BuyUpgrade(HWND owner);
+
 private:
     VornService();
     ~VornService();

@@ -30,6 +30,36 @@ typedef struct VornStandin_BuyCall {
     uint32_t reserved;
 } VornStandin_BuyCall;
 
+/* Where the scripted Vorn_Install calls the progress callback. */
+typedef enum VornStandin_InstallThread {
+    VORN_STANDIN_ON_CALLER,        /* on the thread that called Vorn_Install */
+    VORN_STANDIN_ON_OWN_THREAD,    /* on a thread of the stand-in's; Vorn_Install waits for it */
+    VORN_STANDIN_AFTER_RETURN      /* on a thread of the stand-in's, after Vorn_Install returned */
+} VornStandin_InstallThread;
+
+/* What Vorn_Install does: optionally wait for VornStandin_ReleaseInstalls, then call the
+ * callback once per record, in order (a null entry passes a null record), pausing
+ * `stepDelayMs` before each. */
+typedef struct VornStandin_InstallScript {
+    const Vorn_Progress* const* records;
+    uint32_t recordCount;
+    VornStandin_InstallThread thread;
+    bool waitForRelease;
+    uint32_t stepDelayMs;
+} VornStandin_InstallScript;
+
+/* The arguments of the last Vorn_Install call, and the threads involved. */
+typedef struct VornStandin_InstallCall {
+    uint32_t itemId;
+    wchar_t kind[32]; /* a copy of the text, cut to 31 code units; empty when null */
+    bool kindWasNull;
+    uint32_t reserved[3];
+    Vorn_ProgressCallback callback;
+    void* scratch;
+    uint32_t callerThreadId;
+    uint32_t callbackThreadId; /* of the last callback made; 0 before the first */
+} VornStandin_InstallCall;
+
 /* Forgets the catalog, the results and the calls counted so far. */
 VORN_API void __cdecl VornStandin_Reset(void);
 
@@ -39,6 +69,27 @@ VORN_API void __cdecl VornStandin_SetCatalog(const Vorn_CategoryNode* root, Vorn
 
 /* From now on Vorn_Buy yields `result` (0 unless set). */
 VORN_API void __cdecl VornStandin_SetBuyResult(Vorn_Result result);
+
+/* From now on Vorn_Install follows `script`, which is copied; null makes it return at
+ * once without calling back (the default). */
+VORN_API void __cdecl VornStandin_SetInstallScript(const VornStandin_InstallScript* script);
+
+/* Lets every waiting and every later scripted installation go on, until the next reset. */
+VORN_API void __cdecl VornStandin_ReleaseInstalls(void);
+
+/* Waits until `entry` has been called at least `count` times; false on time-out. */
+VORN_API bool __cdecl VornStandin_WaitForCalls(VornStandin_Entry entry, uint32_t count,
+                                               uint32_t timeoutMs);
+
+/* Waits until `count` scripted installations have made all their callbacks; false on
+ * time-out. */
+VORN_API bool __cdecl VornStandin_WaitForInstallsDone(uint32_t count, uint32_t timeoutMs);
+
+/* How many progress callbacks returned false. */
+VORN_API uint32_t __cdecl VornStandin_FalseCallbackCount(void);
+
+/* Copies the last Vorn_Install call into *out; false when there was none. */
+VORN_API bool __cdecl VornStandin_LastInstall(VornStandin_InstallCall* out);
 
 /* How often an entry point has been called since load or the last reset. */
 VORN_API uint32_t __cdecl VornStandin_CallCount(VornStandin_Entry entry);

@@ -1,27 +1,114 @@
-// The stand-in purchase library: serves a catalog held in memory and records its calls.
-#include <atomic>
+// The stand-in purchase library: serves a catalog held in memory, runs scripted
+// installations and records how it was called.
+#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "VornStandin.h"
 
 namespace {
 
-struct State {
-    std::atomic<const Vorn_CategoryNode*> catalog{nullptr};
-    std::atomic<Vorn_Result> getItemsResult{VORN_OK};
-    std::atomic<Vorn_Result> buyResult{VORN_OK};
-    std::atomic<uint32_t> calls[VORN_STANDIN_ENTRY_COUNT] = {};
-    std::mutex mutex;
-    bool bought = false;
-    VornStandin_BuyCall lastBuy = {};
+struct Script {
+    std::vector<std::optional<Vorn_Progress>> records;
+    VornStandin_InstallThread thread = VORN_STANDIN_ON_CALLER;
+    bool waitForRelease = false;
+    uint32_t stepDelayMs = 0;
 };
 
+struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    const Vorn_CategoryNode* catalog = nullptr;
+    Vorn_Result getItemsResult = VORN_OK;
+    Vorn_Result buyResult = VORN_OK;
+    std::optional<Script> script;
+    bool released = false;
+    uint32_t calls[VORN_STANDIN_ENTRY_COUNT] = {};
+    uint32_t installsDone = 0;
+    uint32_t falseCallbacks = 0;
+    std::optional<VornStandin_BuyCall> lastBuy;
+    std::optional<VornStandin_InstallCall> lastInstall;
+};
+
+// Never destroyed: installations may still be running on other threads while the process
+// ends, and the catalog is served for the life of the process.
 State& TheState() {
-    static State state;
+    static State& state = *new State;
     return state;
 }
 
-void Count(VornStandin_Entry entry) { TheState().calls[entry].fetch_add(1); }
+using Lock = std::unique_lock<std::mutex>;
+
+void Count(VornStandin_Entry entry) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    ++state.calls[entry];
+    state.changed.notify_all();
+}
+
+VornStandin_InstallCall RecordInstall(uint32_t itemId, const wchar_t* kind, uint32_t r1,
+                                      uint32_t r2, uint32_t r3, Vorn_ProgressCallback callback,
+                                      void* scratch) {
+    VornStandin_InstallCall call = {};
+    call.itemId = itemId;
+    call.kindWasNull = kind == nullptr;
+    if (kind != nullptr) {
+        lstrcpynW(call.kind, kind, sizeof(call.kind) / sizeof(call.kind[0]));
+    }
+    call.reserved[0] = r1;
+    call.reserved[1] = r2;
+    call.reserved[2] = r3;
+    call.callback = callback;
+    call.scratch = scratch;
+    call.callerThreadId = GetCurrentThreadId();
+    return call;
+}
+
+void Callback(Vorn_ProgressCallback callback, const std::optional<Vorn_Progress>& record,
+              void* scratch) {
+    static int third = 0;
+    const bool result = callback(scratch, record ? &*record : nullptr, &third);
+    State& state = TheState();
+    Lock lock(state.mutex);
+    if (!result) {
+        ++state.falseCallbacks;
+    }
+    if (state.lastInstall) {
+        state.lastInstall->callbackThreadId = GetCurrentThreadId();
+    }
+}
+
+void RunScript(const Script& script, Vorn_ProgressCallback callback, void* scratch) {
+    State& state = TheState();
+    if (script.waitForRelease) {
+        Lock lock(state.mutex);
+        state.changed.wait(lock, [&] { return state.released; });
+    }
+    for (const std::optional<Vorn_Progress>& record : script.records) {
+        if (script.stepDelayMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(script.stepDelayMs));
+        }
+        if (callback != nullptr) {
+            Callback(callback, record, scratch);
+        }
+    }
+    Lock lock(state.mutex);
+    ++state.installsDone;
+    state.changed.notify_all();
+}
+
+template <typename Predicate>
+bool WaitFor(uint32_t timeoutMs, Predicate predicate) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    return state.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return predicate(state); });
+}
 
 }  // namespace
 
@@ -30,26 +117,48 @@ extern "C" {
 Vorn_Result __cdecl Vorn_GetItems(const Vorn_CategoryNode** out) {
     Count(VORN_STANDIN_GET_ITEMS);
     State& state = TheState();
+    Lock lock(state.mutex);
     if (out != nullptr) {
-        *out = state.catalog.load();
+        *out = state.catalog;
     }
-    return state.getItemsResult.load();
+    return state.getItemsResult;
 }
 
 Vorn_Result __cdecl Vorn_Buy(void* owner, uint32_t itemId, uint32_t reserved) {
     Count(VORN_STANDIN_BUY);
     State& state = TheState();
-    {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        state.bought = true;
-        state.lastBuy = VornStandin_BuyCall{owner, itemId, reserved};
-    }
-    return state.buyResult.load();
+    Lock lock(state.mutex);
+    state.lastBuy = VornStandin_BuyCall{owner, itemId, reserved};
+    return state.buyResult;
 }
 
-Vorn_Result __cdecl Vorn_Install(uint32_t, const wchar_t*, uint32_t, uint32_t, uint32_t,
-                                 Vorn_ProgressCallback, void*) {
+Vorn_Result __cdecl Vorn_Install(uint32_t itemId, const wchar_t* kind, uint32_t reserved1,
+                                 uint32_t reserved2, uint32_t reserved3,
+                                 Vorn_ProgressCallback callback, void* scratch) {
+    State& state = TheState();
+    std::optional<Script> script;
+    {
+        Lock lock(state.mutex);
+        state.lastInstall =
+            RecordInstall(itemId, kind, reserved1, reserved2, reserved3, callback, scratch);
+        script = state.script;
+    }
     Count(VORN_STANDIN_INSTALL);
+    if (!script) {
+        return VORN_OK;
+    }
+    switch (script->thread) {
+    case VORN_STANDIN_ON_CALLER:
+        RunScript(*script, callback, scratch);
+        break;
+    case VORN_STANDIN_ON_OWN_THREAD:
+        std::thread(RunScript, *script, callback, scratch).join();
+        break;
+    case VORN_STANDIN_AFTER_RETURN:
+        // The scratch area is the caller's and is gone once we return.
+        std::thread(RunScript, *script, callback, nullptr).detach();
+        break;
+    }
     return VORN_OK;
 }
 
@@ -62,35 +171,96 @@ void __cdecl Vorn_Uninitialize(void) { Count(VORN_STANDIN_UNINITIALIZE); }
 
 void __cdecl VornStandin_Reset(void) {
     State& state = TheState();
-    state.catalog.store(nullptr);
-    state.getItemsResult.store(VORN_OK);
-    state.buyResult.store(VORN_OK);
-    for (auto& count : state.calls) {
-        count.store(0);
+    Lock lock(state.mutex);
+    state.catalog = nullptr;
+    state.getItemsResult = VORN_OK;
+    state.buyResult = VORN_OK;
+    state.script.reset();
+    state.released = false;
+    for (uint32_t& count : state.calls) {
+        count = 0;
     }
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.bought = false;
-    state.lastBuy = {};
+    state.installsDone = 0;
+    state.falseCallbacks = 0;
+    state.lastBuy.reset();
+    state.lastInstall.reset();
 }
 
 void __cdecl VornStandin_SetCatalog(const Vorn_CategoryNode* root, Vorn_Result result) {
-    TheState().catalog.store(root);
-    TheState().getItemsResult.store(result);
+    State& state = TheState();
+    Lock lock(state.mutex);
+    state.catalog = root;
+    state.getItemsResult = result;
 }
 
-void __cdecl VornStandin_SetBuyResult(Vorn_Result result) { TheState().buyResult.store(result); }
+void __cdecl VornStandin_SetBuyResult(Vorn_Result result) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    state.buyResult = result;
+}
+
+void __cdecl VornStandin_SetInstallScript(const VornStandin_InstallScript* script) {
+    std::optional<Script> copy;
+    if (script != nullptr) {
+        copy.emplace();
+        for (uint32_t i = 0; script->records != nullptr && i < script->recordCount; ++i) {
+            const Vorn_Progress* record = script->records[i];
+            copy->records.push_back(record ? std::optional<Vorn_Progress>(*record) : std::nullopt);
+        }
+        copy->thread = script->thread;
+        copy->waitForRelease = script->waitForRelease;
+        copy->stepDelayMs = script->stepDelayMs;
+    }
+    State& state = TheState();
+    Lock lock(state.mutex);
+    state.script = std::move(copy);
+}
+
+void __cdecl VornStandin_ReleaseInstalls(void) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    state.released = true;
+    state.changed.notify_all();
+}
+
+bool __cdecl VornStandin_WaitForCalls(VornStandin_Entry entry, uint32_t count,
+                                      uint32_t timeoutMs) {
+    return entry < VORN_STANDIN_ENTRY_COUNT &&
+           WaitFor(timeoutMs, [&](const State& state) { return state.calls[entry] >= count; });
+}
+
+bool __cdecl VornStandin_WaitForInstallsDone(uint32_t count, uint32_t timeoutMs) {
+    return WaitFor(timeoutMs, [&](const State& state) { return state.installsDone >= count; });
+}
+
+uint32_t __cdecl VornStandin_FalseCallbackCount(void) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    return state.falseCallbacks;
+}
 
 uint32_t __cdecl VornStandin_CallCount(VornStandin_Entry entry) {
-    return entry < VORN_STANDIN_ENTRY_COUNT ? TheState().calls[entry].load() : 0;
+    State& state = TheState();
+    Lock lock(state.mutex);
+    return entry < VORN_STANDIN_ENTRY_COUNT ? state.calls[entry] : 0;
 }
 
 bool __cdecl VornStandin_LastBuy(VornStandin_BuyCall* out) {
     State& state = TheState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    if (out != nullptr && state.bought) {
-        *out = state.lastBuy;
+    Lock lock(state.mutex);
+    if (out != nullptr && state.lastBuy) {
+        *out = *state.lastBuy;
     }
-    return state.bought;
+    return state.lastBuy.has_value();
+}
+
+bool __cdecl VornStandin_LastInstall(VornStandin_InstallCall* out) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    if (out != nullptr && state.lastInstall) {
+        *out = *state.lastInstall;
+    }
+    return state.lastInstall.has_value();
 }
 
 }  // extern "C"

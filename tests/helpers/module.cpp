@@ -13,3 +13,7 @@ __declspec(dllexport) void __cdecl TestModule_SetProgress(int progress) {
 }
 
 }  // extern "C"
+
+extern "C" __declspec(dllexport) bool __cdecl TestModule_Buy(void) {
+    return VornService::Instance().BuyUpgrade(nullptr);
+}

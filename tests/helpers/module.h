@@ -8,4 +8,6 @@ extern "C" {
 typedef VornService*(__cdecl* TestModule_InstanceFn)(void);
 // Stores a progress value through this module's own Instance().
 typedef void(__cdecl* TestModule_SetProgressFn)(int progress);
+// Buys the upgrade offer through this module, with no owner window.
+typedef bool(__cdecl* TestModule_BuyFn)(void);
 }

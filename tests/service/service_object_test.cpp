@@ -111,7 +111,7 @@ TEST(ServiceSingleton, IsSharedByEveryModuleOfTheProcess) {
 
 TEST(ServiceSingleton, UnloadDestroysItWithoutUninitializingTheLibrary) {
     EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::test::ExecutableFolder() +
-                                        L"unload_probe.exe\""));
+                                        L"unload_probe.exe\" destroy"));
 }
 
 }  // namespace
