@@ -1,2 +1,30 @@
-// The flat exports of VornService.dll.
+// The flat exports of VornService.dll: a thin layer over the slot and the notifications.
 #include "VornService.h"
+#include "notifications.h"
+#include "shared_slot.h"
+
+namespace {
+
+// 0 is no window and -1 (all bits set) is no handle at all.
+bool IsStorableHandle(HWND hwnd) {
+    const auto value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd));
+    return value != 0 && value != UINT32_MAX;
+}
+
+}  // namespace
+
+extern "C" {
+
+void __cdecl SetVornHwnd(HWND hwnd) {
+    if (IsStorableHandle(hwnd)) {
+        vorn::hostlink::HwndSlot().Write(hwnd);
+    }
+}
+
+bool __cdecl IsNoUpsell(void) { return true; }
+
+BOOL __cdecl NotifyUnsupportedType(void) { return vorn::hostlink::PostUnsupportedType(); }
+
+bool __cdecl NotifyUpgradeEvent(int32_t event) { return vorn::hostlink::PostUpgradeEvent(event); }
+
+}  // extern "C"

@@ -19,6 +19,52 @@
 #define VORNSERVICE_API __declspec(dllimport)
 #endif
 
+/*
+ * The flat exports: the host link and the edition query. Exported under exactly these
+ * names, undecorated, so that a host in any language finds them with GetProcAddress; all
+ * are __cdecl. `bool` is one byte (returned in AL); BOOL is the platform's 32-bit value.
+ *
+ * The host's main window handle is kept in a 4-byte block of shared memory named
+ * "VornHWND" in the session's namespace of named objects: every process of the same
+ * session that loads this DLL sees it, processes of other sessions do not. The block is
+ * created (or opened) while the DLL loads and lives until the last process holding it
+ * ends. If it could not be created or mapped (say another object of the session already
+ * has that name), SetVornHwnd does nothing and the notifications post nothing.
+ */
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The message posted by NotifyUpgradeEvent: wParam = the event code, lParam = 0. */
+#define VORN_WM_UPGRADE_EVENT 0x8059
+/* The message posted by NotifyUnsupportedType: wParam = 0, lParam = 0. */
+#define VORN_WM_UNSUPPORTED_TYPE 0x805A
+
+/* Stores `hwnd` as the host window for every process of the session. 0 and -1 (all bits
+ * set) are refused and leave the stored handle as it was; the handle is not checked
+ * otherwise, and the last store wins. */
+VORNSERVICE_API void __cdecl SetVornHwnd(HWND hwnd);
+
+/* True, always: this edition has upgrade offers switched off. */
+VORNSERVICE_API bool __cdecl IsNoUpsell(void);
+
+/* Posts VORN_WM_UNSUPPORTED_TYPE to the stored window and returns PostMessageW's result.
+ * With no window stored yet (0) the message lands in the calling thread's own queue.
+ * FALSE, with nothing posted, when the shared block is unavailable. */
+VORNSERVICE_API BOOL __cdecl NotifyUnsupportedType(void);
+
+/* Posts VORN_WM_UPGRADE_EVENT with `event` to the stored window, except for one call:
+ * when this process's first call carried event 3, its second call (whatever its code) is
+ * not posted. Calls are counted per process, atomically, so racing threads lose none.
+ * Returns whether an event 3 has been notified in this process so far, this call
+ * included; false, with nothing posted, when the shared block is unavailable. Posting
+ * is not waited for and its failure is not reported. */
+VORNSERVICE_API bool __cdecl NotifyUpgradeEvent(int32_t event);
+
+#ifdef __cplusplus
+}
+#endif
+
 #ifdef __cplusplus
 
 #include <atomic>

@@ -60,6 +60,8 @@ struct SelectionCase {
     uint32_t expected;  // 0: no item is selected
 };
 
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+
 class Selection : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(Selection, PicksTheHighestVersion) {
@@ -221,6 +223,8 @@ struct NullCase {
     uint32_t expected;
 };
 
+void PrintTo(const NullCase& c, std::ostream* os) { *os << c.name; }
+
 // Every case damages the first of two upgrade items: [1] "Quillo Pro 9", [2] "Quillo Pro 5".
 const NullCase kNullCases[] = {
     {"NullCategoryArray", [](Catalog& c) { c.node().categories = nullptr; }, 0},
@@ -270,6 +274,8 @@ struct PriceCase {
     const wchar_t* original;
     bool discounted;
 };
+
+void PrintTo(const PriceCase& c, std::ostream* os) { *os << c.name; }
 
 class Prices : public ::testing::TestWithParam<PriceCase> {};
 

@@ -109,6 +109,8 @@ struct ProgressCase {
     int32_t expected;
 };
 
+void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
+
 constexpr int32_t kUnchanged = 77;  // set before the callback runs
 
 class ProgressCallback : public ::testing::TestWithParam<ProgressCase> {};

@@ -1,0 +1,323 @@
+// The shared window slot and the notifications, across processes of one session.
+//
+// This program does not link VornService.dll: the slot lives as long as any process holds
+// it, so only child processes load the DLL (by name, as any host may), and the parent
+// watches from outside. The parent owns the window that the children notify.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VornService.h"
+#include "fresh_process.h"
+#include "proc_address.h"
+#include "process.h"
+
+namespace {
+
+using vorn::test::InChildProcess;
+using vorn::test::RerunThisTestInChild;
+
+// The flat exports of a VornService.dll loaded into this process for good.
+struct FlatExports {
+    decltype(&::SetVornHwnd) SetVornHwnd = nullptr;
+    decltype(&::IsNoUpsell) IsNoUpsell = nullptr;
+    decltype(&::NotifyUnsupportedType) NotifyUnsupportedType = nullptr;
+    decltype(&::NotifyUpgradeEvent) NotifyUpgradeEvent = nullptr;
+
+    bool complete() const {
+        return SetVornHwnd && IsNoUpsell && NotifyUnsupportedType && NotifyUpgradeEvent;
+    }
+};
+
+FlatExports LoadFlatExports() {
+    FlatExports flat;
+    HMODULE module = LoadLibraryW(L"VornService.dll");
+    if (module != nullptr) {
+        using vorn::test::ProcAddress;
+        flat.SetVornHwnd = ProcAddress<decltype(flat.SetVornHwnd)>(module, "SetVornHwnd");
+        flat.IsNoUpsell = ProcAddress<decltype(flat.IsNoUpsell)>(module, "IsNoUpsell");
+        flat.NotifyUnsupportedType =
+            ProcAddress<decltype(flat.NotifyUnsupportedType)>(module, "NotifyUnsupportedType");
+        flat.NotifyUpgradeEvent =
+            ProcAddress<decltype(flat.NotifyUpgradeEvent)>(module, "NotifyUpgradeEvent");
+    }
+    return flat;
+}
+
+// The value in the session's slot, read from outside the DLL; 0 when no process holds it.
+uint32_t ReadSlot() {
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, L"VornHWND");
+    if (mapping == nullptr) {
+        return 0;
+    }
+    uint32_t value = 0;
+    if (const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(value))) {
+        value = *static_cast<const volatile uint32_t*>(view);
+        UnmapViewOfFile(view);
+    }
+    CloseHandle(mapping);
+    return value;
+}
+
+HWND AsHandle(uint32_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
+
+// An environment variable that children inherit, for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const wchar_t* name, uint32_t value) : name_(name) {
+        SetEnvironmentVariableW(name, std::to_wstring(value).c_str());
+    }
+    ~ScopedEnvironment() { SetEnvironmentVariableW(name_, nullptr); }
+
+private:
+    const wchar_t* name_;
+};
+
+uint32_t EnvironmentValue(const wchar_t* name) {
+    wchar_t text[32] = L"";
+    GetEnvironmentVariableW(name, text, 32);
+    return static_cast<uint32_t>(std::wcstoul(text, nullptr, 10));
+}
+
+constexpr wchar_t kWindowVariable[] = L"VORN_TEST_WINDOW";
+constexpr wchar_t kExpectedVariable[] = L"VORN_TEST_EXPECTED_SLOT";
+
+struct Posted {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const Posted& other) const {
+        return message == other.message && wParam == other.wParam && lParam == other.lParam;
+    }
+};
+
+void PrintTo(const Posted& posted, std::ostream* os) {
+    *os << std::hex << "{0x" << posted.message << ", " << std::dec
+        << static_cast<int32_t>(posted.wParam) << ", " << posted.lParam << "}";
+}
+
+Posted UpgradeEvent(int32_t code) {
+    return {VORN_WM_UPGRADE_EVENT, static_cast<WPARAM>(code), 0};
+}
+const Posted kUnsupported = {VORN_WM_UNSUPPORTED_TYPE, 0, 0};
+
+// A message-only window of this process; children post to it.
+class MessageWindow {
+public:
+    MessageWindow()
+        : window_(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  nullptr, nullptr)) {}
+    ~MessageWindow() { DestroyWindow(window_); }
+    MessageWindow(const MessageWindow&) = delete;
+    MessageWindow& operator=(const MessageWindow&) = delete;
+
+    uint32_t value() const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window_)); }
+
+    // Everything posted to it so far, in order.
+    std::vector<Posted> Drain() {
+        std::vector<Posted> posted;
+        MSG msg;
+        while (PeekMessageW(&msg, window_, VORN_WM_UPGRADE_EVENT, VORN_WM_UNSUPPORTED_TYPE,
+                            PM_REMOVE)) {
+            posted.push_back({msg.message, msg.wParam, msg.lParam});
+        }
+        return posted;
+    }
+
+private:
+    HWND window_;
+};
+
+// --- The slot ----------------------------------------------------------------------------
+
+TEST(FlatExports, AreFoundByTheirPlainNames) {
+    VORN_IN_FRESH_PROCESS();
+    EXPECT_TRUE(LoadFlatExports().complete());
+}
+
+TEST(Slot, ReadsZeroBeforeAnyStore) {
+    VORN_IN_FRESH_PROCESS();
+    ASSERT_TRUE(LoadFlatExports().complete());
+    EXPECT_EQ(0u, ReadSlot());
+}
+
+TEST(Slot, RefusesZeroAndAllBitsSet) {
+    VORN_IN_FRESH_PROCESS();
+    const FlatExports flat = LoadFlatExports();
+    ASSERT_TRUE(flat.complete());
+    flat.SetVornHwnd(AsHandle(0x1234));
+    EXPECT_EQ(0x1234u, ReadSlot());
+    flat.SetVornHwnd(AsHandle(0));
+    EXPECT_EQ(0x1234u, ReadSlot());
+    flat.SetVornHwnd(AsHandle(0xFFFFFFFFu));
+    EXPECT_EQ(0x1234u, ReadSlot());
+    flat.SetVornHwnd(AsHandle(0xFFFFFFFEu));
+    EXPECT_EQ(0xFFFFFFFEu, ReadSlot());
+}
+
+// A host process that stores a handle and holds the slot until the object goes.
+class SlotHolder {
+public:
+    explicit SlotHolder(uint32_t handle) {
+        const std::wstring suffix = std::to_wstring(GetCurrentProcessId());
+        const std::wstring readyName = L"VornTestReady" + suffix;
+        const std::wstring quitName = L"VornTestQuit" + suffix;
+        ready_ = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
+        quit_ = CreateEventW(nullptr, TRUE, FALSE, quitName.c_str());
+        wchar_t hex[16];
+        wsprintfW(hex, L"%x", handle);
+        process_ = std::make_unique<vorn::test::ChildProcess>(
+            L"\"" + vorn::test::ExecutableFolder() + L"slot_holder.exe\" " + hex + L" " +
+            readyName + L" " + quitName);
+    }
+    ~SlotHolder() {
+        SetEvent(quit_);
+        process_.reset();
+        CloseHandle(ready_);
+        CloseHandle(quit_);
+    }
+    bool WaitUntilStored() { return WaitForSingleObject(ready_, 10000) == WAIT_OBJECT_0; }
+    int Quit() {
+        SetEvent(quit_);
+        return process_->Wait();
+    }
+
+private:
+    HANDLE ready_;
+    HANDLE quit_;
+    std::unique_ptr<vorn::test::ChildProcess> process_;
+};
+
+TEST(Slot, IsSharedWithLaterProcessesUntilTheLastOneEnds) {
+    if (InChildProcess()) {
+        ASSERT_TRUE(LoadFlatExports().complete());
+        EXPECT_EQ(EnvironmentValue(kExpectedVariable), ReadSlot());
+        return;
+    }
+    {
+        SlotHolder holder(0x4321);
+        ASSERT_TRUE(holder.WaitUntilStored());
+        ScopedEnvironment expected(kExpectedVariable, 0x4321);
+        EXPECT_EQ(0, RerunThisTestInChild()) << "a later process reads the stored handle";
+        EXPECT_EQ(0, holder.Quit());
+    }
+    ScopedEnvironment expected(kExpectedVariable, 0);
+    EXPECT_EQ(0, RerunThisTestInChild()) << "once all are gone, a new process reads 0";
+}
+
+// --- The notifications -------------------------------------------------------------------
+
+constexpr int32_t kUnsupportedStep = INT32_MIN;  // a step that calls NotifyUnsupportedType
+
+struct NotifyCase {
+    const char* name;
+    std::vector<int32_t> steps;
+    std::vector<Posted> expected;
+    int processes = 1;
+};
+
+void PrintTo(const NotifyCase& c, std::ostream* os) { *os << c.name; }
+
+// Runs the steps with the flat exports of this process, checking what each call returns.
+void RunSteps(const std::vector<int32_t>& steps) {
+    const FlatExports flat = LoadFlatExports();
+    ASSERT_TRUE(flat.complete());
+    flat.SetVornHwnd(AsHandle(EnvironmentValue(kWindowVariable)));
+    EXPECT_TRUE(flat.IsNoUpsell());
+    bool sawThree = false;
+    for (int32_t step : steps) {
+        if (step == kUnsupportedStep) {
+            EXPECT_TRUE(flat.NotifyUnsupportedType());
+            continue;
+        }
+        sawThree = sawThree || step == 3;
+        EXPECT_EQ(sawThree, flat.NotifyUpgradeEvent(step)) << "after event " << step;
+    }
+    EXPECT_TRUE(flat.IsNoUpsell());
+}
+
+class Notifications : public ::testing::TestWithParam<NotifyCase> {};
+
+TEST_P(Notifications, PostWhatTheRuleAllows) {
+    if (InChildProcess()) {
+        RunSteps(GetParam().steps);
+        return;
+    }
+    MessageWindow window;
+    ScopedEnvironment handle(kWindowVariable, window.value());
+    if (GetParam().processes == 1) {
+        ASSERT_EQ(0, RerunThisTestInChild());
+    } else {
+        std::vector<int> codes(GetParam().processes);
+        std::vector<std::thread> runs;
+        for (int& code : codes) {
+            runs.emplace_back([&code] { code = RerunThisTestInChild(); });
+        }
+        for (std::thread& run : runs) {
+            run.join();
+        }
+        for (int code : codes) {
+            ASSERT_EQ(0, code);
+        }
+    }
+    EXPECT_EQ(GetParam().expected, window.Drain());
+}
+
+const NotifyCase kNotifyCases[] = {
+    {"ThreeFiveSeven", {3, 5, 7}, {UpgradeEvent(3), UpgradeEvent(7)}},
+    {"FiveThreeSeven", {5, 3, 7}, {UpgradeEvent(5), UpgradeEvent(3), UpgradeEvent(7)}},
+    {"ThreeThree", {3, 3}, {UpgradeEvent(3)}},
+    {"ThreeUnsupportedFive", {3, kUnsupportedStep, 5}, {UpgradeEvent(3), kUnsupported}},
+    {"UnsupportedIsNotCounted", {kUnsupportedStep, 3, 5}, {kUnsupported, UpgradeEvent(3)}},
+    {"AnyCodeIsPassedOn", {-1, INT32_MAX, 0}, {UpgradeEvent(-1), UpgradeEvent(INT32_MAX),
+                                               UpgradeEvent(0)}},
+    {"EachProcessCountsItsOwn", {3, 5}, {UpgradeEvent(3), UpgradeEvent(3)}, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Notifications, ::testing::ValuesIn(kNotifyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Notifications, WithNoWindowStoredLandInTheCallersQueue) {
+    VORN_IN_FRESH_PROCESS();
+    const FlatExports flat = LoadFlatExports();
+    ASSERT_TRUE(flat.complete());
+    ASSERT_EQ(0u, ReadSlot());
+    EXPECT_TRUE(flat.NotifyUnsupportedType());
+    EXPECT_FALSE(flat.NotifyUpgradeEvent(9));
+
+    std::vector<Posted> queued;
+    MSG msg;
+    while (PeekMessageW(&msg, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE)) {
+        queued.push_back({msg.message, msg.wParam, msg.lParam});
+    }
+    EXPECT_EQ((std::vector<Posted>{kUnsupported, UpgradeEvent(9)}), queued);
+}
+
+TEST(Notifications, WithoutTheSharedBlockDoNothing) {
+    if (InChildProcess()) {
+        // Another object of the session holds the name, so the DLL gets no block.
+        HANDLE squatter = CreateMutexW(nullptr, FALSE, L"VornHWND");
+        ASSERT_NE(nullptr, squatter);
+        const FlatExports flat = LoadFlatExports();
+        ASSERT_TRUE(flat.complete());
+        flat.SetVornHwnd(AsHandle(EnvironmentValue(kWindowVariable)));
+        EXPECT_TRUE(flat.IsNoUpsell());
+        EXPECT_FALSE(flat.NotifyUnsupportedType());
+        EXPECT_FALSE(flat.NotifyUpgradeEvent(3));
+        EXPECT_FALSE(flat.NotifyUpgradeEvent(5));
+        CloseHandle(squatter);
+        return;
+    }
+    MessageWindow window;
+    ScopedEnvironment handle(kWindowVariable, window.value());
+    ASSERT_EQ(0, RerunThisTestInChild());
+    EXPECT_TRUE(window.Drain().empty());
+}
+
+}  // namespace
