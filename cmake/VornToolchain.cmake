@@ -27,3 +27,18 @@ if(VORN_SHARED_RUNTIME)
     file(COPY ${runtime_path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
   endforeach()
 endif()
+
+# nlohmann-json, header-only. A cross build takes it from the build machine's headers,
+# through a folder that holds nothing else, so that no other host header can leak in.
+add_library(vorn_json INTERFACE)
+find_package(nlohmann_json 3 CONFIG QUIET)
+if(nlohmann_json_FOUND)
+  target_link_libraries(vorn_json INTERFACE nlohmann_json::nlohmann_json)
+else()
+  find_path(VORN_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include /usr/local/include
+            NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(json_dir ${CMAKE_BINARY_DIR}/third-party/include)
+  file(MAKE_DIRECTORY ${json_dir})
+  file(CREATE_LINK ${VORN_NLOHMANN_INCLUDE}/nlohmann ${json_dir}/nlohmann SYMBOLIC)
+  target_include_directories(vorn_json SYSTEM INTERFACE ${json_dir})
+endif()

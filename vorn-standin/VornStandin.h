@@ -4,6 +4,11 @@
  *
  * The stand-in serves whatever catalog it is given, for the life of the process, and
  * records how it was called. Everything here is for the process that loaded it.
+ *
+ * Until told otherwise it serves a sample catalog (a few categories, several upgrade
+ * items of which "Quillo Pro 12" wins, a discounted price, extra properties) and installs
+ * in twenty steps of 100 ms on the installing thread, as the demo shows it.
+ * VornStandin_Reset empties both, for tests that set up their own.
  */
 #ifndef VORN_STANDIN_H
 #define VORN_STANDIN_H
@@ -66,6 +71,13 @@ VORN_API void __cdecl VornStandin_Reset(void);
 /* From now on Vorn_GetItems stores `root` (which may be null) and yields `result`. The
  * catalog must stay valid for as long as anything may read it. */
 VORN_API void __cdecl VornStandin_SetCatalog(const Vorn_CategoryNode* root, Vorn_Result result);
+
+/* From now on Vorn_GetItems serves the catalog in the JSON file `path` (the format is
+ * described in catalog_file.h) and yields 0. False when the file cannot be read or is not
+ * such a catalog: `error` then receives one line in UTF-8 naming the file, the place in it
+ * and what is wrong, and the catalog served stays as it was. */
+VORN_API bool __cdecl VornStandin_LoadCatalogFile(const wchar_t* path, char* error,
+                                                  uint32_t errorSize);
 
 /* From now on Vorn_Buy yields `result` (0 unless set). */
 VORN_API void __cdecl VornStandin_SetBuyResult(Vorn_Result result);

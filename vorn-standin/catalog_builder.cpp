@@ -36,6 +36,12 @@ Catalog::Catalog(const std::vector<CategorySpec>& categories)
     root_.categoryCount = static_cast<uint32_t>(categories_.size());
 }
 
+// Moving a deque keeps its elements where they are, so the specs' pointers stay valid.
+Catalog::Catalog(const std::vector<CategorySpec>& categories, std::deque<std::wstring> texts)
+    : Catalog(categories) {
+    texts_ = std::move(texts);
+}
+
 const wchar_t* Catalog::Keep(std::wstring text) { return texts_.emplace_back(std::move(text)).c_str(); }
 
 }  // namespace vorn::standin

@@ -32,6 +32,8 @@ class Catalog {
 public:
     // Texts in the specs are not copied: they must live as long as the catalog.
     explicit Catalog(const std::vector<CategorySpec>& categories);
+    // The same, with the texts that the specs point into, which the catalog then owns.
+    Catalog(const std::vector<CategorySpec>& categories, std::deque<std::wstring> texts);
     Catalog(const Catalog&) = delete;
     Catalog& operator=(const Catalog&) = delete;
 

@@ -4,12 +4,16 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "VornStandin.h"
+#include "catalog_file.h"
+#include "sample_catalog.h"
 
 namespace {
 
@@ -35,10 +39,33 @@ struct State {
     std::optional<VornStandin_InstallCall> lastInstall;
 };
 
+std::optional<Script> CopyScript(const VornStandin_InstallScript* script) {
+    if (script == nullptr) {
+        return std::nullopt;
+    }
+    Script copy;
+    for (uint32_t i = 0; script->records != nullptr && i < script->recordCount; ++i) {
+        const Vorn_Progress* record = script->records[i];
+        copy.records.push_back(record ? std::optional<Vorn_Progress>(*record) : std::nullopt);
+    }
+    copy.thread = script->thread;
+    copy.waitForRelease = script->waitForRelease;
+    copy.stepDelayMs = script->stepDelayMs;
+    return copy;
+}
+
+State* NewState() {
+    auto* state = new State;
+    state->catalog = vorn::standin::SampleCatalog().root();
+    const VornStandin_InstallScript sample = vorn::standin::SampleInstallScript();
+    state->script = CopyScript(&sample);
+    return state;
+}
+
 // Never destroyed: installations may still be running on other threads while the process
 // ends, and the catalog is served for the life of the process.
 State& TheState() {
-    static State& state = *new State;
+    static State& state = *NewState();
     return state;
 }
 
@@ -193,6 +220,25 @@ void __cdecl VornStandin_SetCatalog(const Vorn_CategoryNode* root, Vorn_Result r
     state.getItemsResult = result;
 }
 
+bool __cdecl VornStandin_LoadCatalogFile(const wchar_t* path, char* error, uint32_t errorSize) {
+    static std::vector<std::unique_ptr<vorn::standin::Catalog>> loaded;
+    std::string message = "no file named";
+    std::unique_ptr<vorn::standin::Catalog> catalog =
+        path != nullptr ? vorn::standin::LoadCatalogFile(path, message) : nullptr;
+    if (catalog == nullptr) {
+        if (error != nullptr && errorSize > 0) {
+            lstrcpynA(error, message.c_str(), static_cast<int>(errorSize));
+        }
+        return false;
+    }
+    State& state = TheState();
+    Lock lock(state.mutex);
+    loaded.push_back(std::move(catalog));
+    state.catalog = loaded.back()->root();
+    state.getItemsResult = VORN_OK;
+    return true;
+}
+
 void __cdecl VornStandin_SetBuyResult(Vorn_Result result) {
     State& state = TheState();
     Lock lock(state.mutex);
@@ -200,17 +246,7 @@ void __cdecl VornStandin_SetBuyResult(Vorn_Result result) {
 }
 
 void __cdecl VornStandin_SetInstallScript(const VornStandin_InstallScript* script) {
-    std::optional<Script> copy;
-    if (script != nullptr) {
-        copy.emplace();
-        for (uint32_t i = 0; script->records != nullptr && i < script->recordCount; ++i) {
-            const Vorn_Progress* record = script->records[i];
-            copy->records.push_back(record ? std::optional<Vorn_Progress>(*record) : std::nullopt);
-        }
-        copy->thread = script->thread;
-        copy->waitForRelease = script->waitForRelease;
-        copy->stepDelayMs = script->stepDelayMs;
-    }
+    std::optional<Script> copy = CopyScript(script);
     State& state = TheState();
     Lock lock(state.mutex);
     state.script = std::move(copy);

@@ -1,0 +1,54 @@
+#include "sample_catalog.h"
+
+#include <vector>
+
+namespace vorn::standin {
+
+namespace {
+
+ItemSpec Offer(uint32_t id, const wchar_t* title, const wchar_t* price, const wchar_t* original,
+               std::vector<Vorn_Property> extra = {}) {
+    ItemSpec item = TitledItem(id, title, price, original);
+    item.properties.insert(item.properties.end(), extra.begin(), extra.end());
+    return item;
+}
+
+}  // namespace
+
+const Catalog& SampleCatalog() {
+    static const Catalog catalog({
+        {L"Skins", {Offer(501, L"Quillo Pro 99 Skin Pack", L"$4.99", L"$4.99")}},
+        {L"VersionUpgrade",
+         {Offer(1100, L"Quillo Pro 11", L"$39.99", L"$39.99"),
+          Offer(1200, L"Quillo Pro 12", L"$49.99", L"$79.99",
+                {{L"edition", L"Gold"}, {L"size", L"48 MB"}, {L"released", L"2026-11-30"}}),
+          Offer(1201, L"Quillo Pro 12 Beta", L"$0.00", L"$0.00"),
+          Offer(1400, L"Quillo Standard 14", L"$19.99", L"$29.99"),
+          Offer(9000, L"Quillo Pro 0", L"$1.00", L"$1.00")}},
+        {L"versionupgrade", {Offer(1300, L"Quillo Pro 13", L"$59.99", L"$59.99")}},
+        {L"Plugins", {Offer(7000, L"Quillo Pro 50 Visualizer", L"$9.99", L"$14.99")}},
+    });
+    return catalog;
+}
+
+VornStandin_InstallScript SampleInstallScript() {
+    constexpr uint32_t kSteps = 20;
+    constexpr uint32_t kTotal = 48u * 1024u * 1024u;
+    static const std::vector<Vorn_Progress> steps = [] {
+        std::vector<Vorn_Progress> all;
+        for (uint32_t step = 1; step <= kSteps; ++step) {
+            all.push_back({kTotal / kSteps * step + (step == kSteps ? kTotal % kSteps : 0), kTotal});
+        }
+        return all;
+    }();
+    static const std::vector<const Vorn_Progress*> records = [] {
+        std::vector<const Vorn_Progress*> all;
+        for (const Vorn_Progress& step : steps) {
+            all.push_back(&step);
+        }
+        return all;
+    }();
+    return {records.data(), kSteps, VORN_STANDIN_ON_CALLER, false, 100};
+}
+
+}  // namespace vorn::standin
