@@ -1,5 +1,5 @@
 # The two commands of this project:
-#   make demo   build VornService.dll and show what it exports and imports
+#   make demo   build everything and run the sample host against the stand-in purchase library
 #   make test   build everything and run every test under Wine
 # Both first install what is missing (cross compiler, Wine, CMake, GoogleTest sources).
 
@@ -22,7 +22,7 @@ build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 demo: build
-	@bash scripts/show-tables.sh $(BUILD_DIR)/bin/VornService.dll
+	@bash scripts/demo.sh $(BUILD_DIR)
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)

@@ -1,0 +1,55 @@
+// The sample host: a top-level window whose handle it stores with SetVornHwnd, the offer
+// printed, the purchase, a progress bar fed by polling, and the notifications that other
+// processes post to the window.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "options.h"
+#include "progress_view.h"
+
+namespace vorn::demo {
+
+class DemoHost {
+public:
+    explicit DemoHost(const Options& options);
+    ~DemoHost();
+    DemoHost(const DemoHost&) = delete;
+    DemoHost& operator=(const DemoHost&) = delete;
+
+    // Runs until the installation is over and the notifiers have ended (or, with --gui and
+    // nothing bought, until the window is closed). Returns the exit code.
+    int Run();
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    bool CreateMainWindow();
+    void CreateControls();
+    void PrintOffer();
+    void StartNotifiers();
+    void Buy();
+    void OnTick();
+    bool NotifiersDone() const;
+    bool InstallationDone();
+    void OnNotification(UINT message, WPARAM wParam);
+
+    const Options& options_;
+    HWND window_ = nullptr;
+    HWND offerLabel_ = nullptr;
+    HWND buyButton_ = nullptr;
+    HWND progressBar_ = nullptr;
+    ProgressView view_;
+    std::vector<HANDLE> notifiers_;
+    bool installing_ = false;
+    bool attempted_ = false;
+    bool purchaseFailed_ = false;
+    int32_t lastPercent_ = 0;
+    ULONGLONG lastChange_ = 0;
+};
+
+}  // namespace vorn::demo

@@ -1,0 +1,57 @@
+// vorn-demo: a sample host of VornService.dll. See README.md for what it shows.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "demo_host.h"
+#include "options.h"
+#include "text.h"
+
+namespace {
+
+std::vector<std::wstring> Arguments() {
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::wstring> args;
+    for (int i = 1; argv != nullptr && i < count; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    LocalFree(argv);
+    return args;
+}
+
+// The stand-in Vorn.dll can serve a catalog from a file; the real library cannot.
+bool LoadCatalog(const std::wstring& path) {
+    using LoadFn = bool(__cdecl*)(const wchar_t*, char*, uint32_t);
+    auto load = reinterpret_cast<LoadFn>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"Vorn.dll"), "VornStandin_LoadCatalogFile")));
+    if (load == nullptr) {
+        std::fprintf(stderr, "vorn-demo: --catalog needs the stand-in Vorn.dll\n");
+        return false;
+    }
+    char error[512] = "";
+    if (!load(path.c_str(), error, sizeof(error))) {
+        std::fprintf(stderr, "vorn-demo: %s\n", error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    vorn::demo::Options options;
+    std::string error;
+    if (!vorn::demo::ParseOptions(Arguments(), options, error)) {
+        std::fprintf(stderr, "vorn-demo: %s\n%s\n", error.c_str(), vorn::demo::kUsage);
+        return 2;
+    }
+    if (!options.catalog.empty() && !LoadCatalog(options.catalog)) {
+        return 2;
+    }
+    vorn::demo::DemoHost host(options);
+    return host.Run();
+}

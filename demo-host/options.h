@@ -1,0 +1,24 @@
+// The sample host's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vorn::demo {
+
+struct Options {
+    std::vector<std::wstring> keys;       // --key NAME: further properties to print
+    bool buy = true;                      // --no-buy turns the purchase off
+    unsigned quietMs = 5000;              // --quiet-ms N: give up after N ms without progress
+    std::wstring catalog;                 // --catalog FILE: a JSON catalog for the stand-in
+    bool gui = false;                     // --gui: a visible window with controls
+    std::vector<std::wstring> notifiers;  // --run-notifier "ARGS": vorn-notify runs to start
+};
+
+extern const char kUsage[];
+
+// Fills `options` from the arguments after the program name; false with `error` set to
+// what is wrong.
+bool ParseOptions(const std::vector<std::wstring>& args, Options& options, std::string& error);
+
+}  // namespace vorn::demo

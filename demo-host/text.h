@@ -1,0 +1,15 @@
+// UTF-16 texts on a UTF-8 console.
+#pragma once
+
+#include <string>
+
+namespace vorn::demo {
+
+std::string Utf8(const std::wstring& text);
+inline std::string Utf8(const wchar_t* text) { return text != nullptr ? Utf8(std::wstring(text)) : ""; }
+
+// Prints one line on standard output and flushes it, so that the order stays the same
+// when the output goes to a pipe.
+void PrintLine(const std::string& line);
+
+}  // namespace vorn::demo
