@@ -1,0 +1,21 @@
+# cmake --install: the headers, VornService.dll with its import library, the import
+# library of Vorn.dll and a package config for find_package(VornService).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set_target_properties(vorn_headers PROPERTIES EXPORT_NAME headers)
+install(TARGETS VornService vorn_headers EXPORT VornServiceTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES include/VornService.h include/Vorn.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_BINARY_DIR}/include/libVorn.a DESTINATION ${CMAKE_INSTALL_LIBDIR})
+
+set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/VornService)
+install(EXPORT VornServiceTargets NAMESPACE VornService:: DESTINATION ${config_dir})
+configure_package_config_file(cmake/VornServiceConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/VornServiceConfig.cmake INSTALL_DESTINATION ${config_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/VornServiceConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/VornServiceConfig.cmake
+              ${PROJECT_BINARY_DIR}/VornServiceConfigVersion.cmake
+        DESTINATION ${config_dir})
