@@ -2,6 +2,8 @@
 # target_link_libraries(... vorn_build_flags).
 add_library(vorn_build_flags INTERFACE)
 target_compile_options(vorn_build_flags INTERFACE -Wall -Wextra -Werror)
+# Release builds ship without symbols: the static runtime's would triple the DLL's size.
+target_link_options(vorn_build_flags INTERFACE $<$<CONFIG:Release>:-s>)
 if(NOT VORN_SHARED_RUNTIME)
   # No libstdc++-6.dll, libgcc_s_dw2-1.dll or libwinpthread-1.dll to ship.
   target_link_options(vorn_build_flags INTERFACE -static)
