@@ -16,12 +16,12 @@ Catalog::Catalog(const std::vector<CategorySpec>& categories)
     : categories_(categories.size()), items_(categories.size()),
       itemPointers_(categories.size()) {
     for (size_t c = 0; c < categories.size(); ++c) {
-        for (const ItemSpec& spec : categories[c].items) {
+        for (const ItemSpec& source : categories[c].items) {
             Vorn_Item& item = itemStore_.emplace_back();
-            item.id = spec.id;
-            item.currentPrice = spec.currentPrice;
-            item.originalPrice = spec.originalPrice;
-            const std::vector<Vorn_Property>& properties = propertyStore_.emplace_back(spec.properties);
+            item.id = source.id;
+            item.currentPrice = source.currentPrice;
+            item.originalPrice = source.originalPrice;
+            const std::vector<Vorn_Property>& properties = propertyStore_.emplace_back(source.properties);
             item.properties = properties.empty() ? nullptr : properties.data();
             item.propertyCount = static_cast<uint32_t>(properties.size());
             items_[c].push_back(&item);
@@ -36,7 +36,7 @@ Catalog::Catalog(const std::vector<CategorySpec>& categories)
     root_.categoryCount = static_cast<uint32_t>(categories_.size());
 }
 
-// Moving a deque keeps its elements where they are, so the specs' pointers stay valid.
+// Moving a deque keeps its elements where they are, so the descriptions' pointers stay valid.
 Catalog::Catalog(const std::vector<CategorySpec>& categories, std::deque<std::wstring> texts)
     : Catalog(categories) {
     texts_ = std::move(texts);

@@ -30,9 +30,9 @@ ItemSpec TitledItem(uint32_t id, const wchar_t* title, const wchar_t* currentPri
 
 class Catalog {
 public:
-    // Texts in the specs are not copied: they must live as long as the catalog.
+    // Texts in the descriptions are not copied: they must live as long as the catalog.
     explicit Catalog(const std::vector<CategorySpec>& categories);
-    // The same, with the texts that the specs point into, which the catalog then owns.
+    // The same, with the texts that the descriptions point into, which the catalog then owns.
     Catalog(const std::vector<CategorySpec>& categories, std::deque<std::wstring> texts);
     Catalog(const Catalog&) = delete;
     Catalog& operator=(const Catalog&) = delete;

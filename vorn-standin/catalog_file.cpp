@@ -50,45 +50,45 @@ bool ReadFile(const std::wstring& path, std::string& contents) {
     return ok;
 }
 
-// Builds the specs of a parsed file; the texts they point to go into `texts`.
+// Builds the descriptions of a parsed file; the texts they point to go into `texts`.
 class SpecReader {
 public:
     explicit SpecReader(std::deque<std::wstring>& texts) : texts_(texts) {}
 
     std::vector<CategorySpec> Categories(const Json& root) {
         const Json& categories = Member(root, "categories", "", Json::value_t::array, "an array");
-        std::vector<CategorySpec> specs;
+        std::vector<CategorySpec> sources;
         for (size_t c = 0; c < categories.size(); ++c) {
-            specs.push_back(Category(categories[c], "categories[" + std::to_string(c) + "]"));
+            sources.push_back(Category(categories[c], "categories[" + std::to_string(c) + "]"));
         }
-        return specs;
+        return sources;
     }
 
 private:
     CategorySpec Category(const Json& json, const std::string& place) {
         Expect(json, place, Json::value_t::object, "an object");
-        CategorySpec spec;
-        spec.name = Text(Member(json, "name", place, Json::value_t::string, "a string"));
+        CategorySpec source;
+        source.name = Text(Member(json, "name", place, Json::value_t::string, "a string"));
         const Json& items = Member(json, "items", place, Json::value_t::array, "an array");
         for (size_t i = 0; i < items.size(); ++i) {
-            spec.items.push_back(Item(items[i], place + ".items[" + std::to_string(i) + "]"));
+            source.items.push_back(Item(items[i], place + ".items[" + std::to_string(i) + "]"));
         }
-        return spec;
+        return source;
     }
 
     ItemSpec Item(const Json& json, const std::string& place) {
         Expect(json, place, Json::value_t::object, "an object");
-        ItemSpec spec;
+        ItemSpec source;
         const Json& id = Member(json, "id", place, Json::value_t::number_unsigned,
                                 "an unsigned 32-bit integer");
         if (id.get<uint64_t>() > UINT32_MAX) {
             throw BadField(place + ".id", "expected an unsigned 32-bit integer, got " + id.dump());
         }
-        spec.id = id.get<uint32_t>();
-        spec.currentPrice = OptionalText(json, "price", place);
-        spec.originalPrice = OptionalText(json, "originalPrice", place);
+        source.id = id.get<uint32_t>();
+        source.currentPrice = OptionalText(json, "price", place);
+        source.originalPrice = OptionalText(json, "originalPrice", place);
         if (const wchar_t* title = OptionalText(json, "title", place)) {
-            spec.properties.push_back({L"title", title});
+            source.properties.push_back({L"title", title});
         }
         if (json.contains("properties")) {
             const std::string where = place + ".properties";
@@ -96,10 +96,10 @@ private:
             Expect(properties, where, Json::value_t::object, "an object of strings");
             for (const auto& [key, value] : properties.items()) {
                 Expect(value, where + "." + key, Json::value_t::string, "a string");
-                spec.properties.push_back({Text(key), Text(value)});
+                source.properties.push_back({Text(key), Text(value)});
             }
         }
-        return spec;
+        return source;
     }
 
     static void Expect(const Json& json, const std::string& place, Json::value_t type,
@@ -154,8 +154,8 @@ std::unique_ptr<Catalog> LoadCatalogFile(const std::wstring& path, std::string& 
     try {
         const Json root = Json::parse(contents);
         std::deque<std::wstring> texts;
-        const std::vector<CategorySpec> specs = SpecReader(texts).Categories(root);
-        return std::make_unique<Catalog>(specs, std::move(texts));
+        const std::vector<CategorySpec> sources = SpecReader(texts).Categories(root);
+        return std::make_unique<Catalog>(sources, std::move(texts));
     } catch (const Json::parse_error& e) {
         error = name + ": " + WithoutTag(e.what());
     } catch (const std::exception& e) {
