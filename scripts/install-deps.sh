@@ -7,7 +7,7 @@ packages=(
   make cmake
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386
-  googletest nlohmann-json3-dev
+  googletest nlohmann-json3-dev cppcheck
   ${EXTRA_PACKAGES:-}
 )
 
