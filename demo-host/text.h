@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "utf8.h"
+
 namespace vorn::demo {
 
-std::string Utf8(const std::wstring& text);
+using vorn::common::Utf8;
 inline std::string Utf8(const wchar_t* text) { return text != nullptr ? Utf8(std::wstring(text)) : ""; }
 
 // Prints one line on standard output and flushes it, so that the order stays the same

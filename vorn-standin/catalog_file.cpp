@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "utf8.h"
+
 namespace vorn::standin {
 namespace {
 
@@ -17,23 +19,8 @@ struct BadField : std::runtime_error {
         : std::runtime_error(place + ": " + what) {}
 };
 
-std::string Utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 0 ? size - 1 : 0, '\0');
-    if (size > 1) {
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
-    }
-    return out;
-}
-
-std::wstring Wide(const std::string& text) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring out(size > 0 ? size - 1 : 0, L'\0');
-    if (size > 1) {
-        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
-    }
-    return out;
-}
+using vorn::common::Utf8;
+using vorn::common::Wide;
 
 bool ReadFile(const std::wstring& path, std::string& contents) {
     FILE* file = _wfopen(path.c_str(), L"rb");
