@@ -5,6 +5,7 @@
 // watches from outside. The parent owns the window that the children notify.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -282,6 +283,59 @@ const NotifyCase kNotifyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Notifications, ::testing::ValuesIn(kNotifyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// 8 threads x 2,000 calls after a first event 3: exactly one call, the second of the
+// process, is dropped, and every other reaches the window.
+TEST(Notifications, RacingThreadsLoseNoCallFromTheCount) {
+    constexpr int kThreads = 8;
+    constexpr int kCallsEach = 2000;
+    if (InChildProcess()) {
+        const FlatExports flat = LoadFlatExports();
+        ASSERT_TRUE(flat.complete());
+        flat.SetVornHwnd(AsHandle(EnvironmentValue(kWindowVariable)));
+        flat.NotifyUpgradeEvent(3);
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&] {
+                while (!go.load()) {
+                    std::this_thread::yield();
+                }
+                for (int i = 0; i < kCallsEach; ++i) {
+                    flat.NotifyUpgradeEvent(1);
+                }
+            });
+        }
+        go.store(true);
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        flat.NotifyUpgradeEvent(2);
+        return;
+    }
+    MessageWindow window;
+    ScopedEnvironment handle(kWindowVariable, window.value());
+    std::atomic<int> code{-1};
+    std::thread child([&] { code = RerunThisTestInChild(); });
+    // Drained while the child posts, so that no queue limit is reached.
+    std::vector<Posted> posted;
+    while (code.load() == -1) {
+        const std::vector<Posted> some = window.Drain();
+        posted.insert(posted.end(), some.begin(), some.end());
+        Sleep(1);
+    }
+    child.join();
+    ASSERT_EQ(0, code.load());
+    const std::vector<Posted> rest = window.Drain();
+    posted.insert(posted.end(), rest.begin(), rest.end());
+
+    ASSERT_EQ(static_cast<size_t>(kThreads * kCallsEach + 1), posted.size());
+    EXPECT_EQ(UpgradeEvent(3), posted.front());
+    EXPECT_EQ(UpgradeEvent(2), posted.back());
+    for (size_t i = 1; i + 1 < posted.size(); ++i) {
+        ASSERT_EQ(UpgradeEvent(1), posted[i]) << "message " << i;
+    }
+}
 
 TEST(Notifications, WithNoWindowStoredLandInTheCallersQueue) {
     VORN_IN_FRESH_PROCESS();
