@@ -2,8 +2,11 @@
 # target_link_libraries(... vorn_build_flags).
 add_library(vorn_build_flags INTERFACE)
 target_compile_options(vorn_build_flags INTERFACE -Wall -Wextra -Werror)
-# Release builds ship without symbols: the static runtime's would triple the DLL's size.
-target_link_options(vorn_build_flags INTERFACE $<$<CONFIG:Release>:-s>)
+# Release builds ship without symbols (the static runtime's would triple the DLL's size)
+# and without the code nothing calls, which also makes loading cheaper.
+target_compile_options(vorn_build_flags INTERFACE
+  $<$<CONFIG:Release>:-ffunction-sections -fdata-sections>)
+target_link_options(vorn_build_flags INTERFACE $<$<CONFIG:Release>:-s -Wl,--gc-sections>)
 if(NOT VORN_SHARED_RUNTIME)
   # No libstdc++-6.dll, libgcc_s_dw2-1.dll or libwinpthread-1.dll to ship.
   target_link_options(vorn_build_flags INTERFACE -static)
