@@ -14,7 +14,7 @@ std::atomic<int32_t> g_upgradeEventCalls{0};
 std::atomic<bool> g_sawEventThree{false};
 
 BOOL PostToHost(UINT message, WPARAM wParam) {
-    SharedHwndSlot& slot = HwndSlot();
+    const SharedHwndSlot& slot = HwndSlot();
     return slot.HasView() ? PostMessageW(slot.Read(), message, wParam, 0) : FALSE;
 }
 

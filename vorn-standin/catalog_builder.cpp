@@ -17,20 +17,20 @@ Catalog::Catalog(const std::vector<CategorySpec>& categories)
       itemPointers_(categories.size()) {
     for (size_t c = 0; c < categories.size(); ++c) {
         for (const ItemSpec& source : categories[c].items) {
-            Vorn_Item& item = itemStore_.emplace_back();
-            item.id = source.id;
-            item.currentPrice = source.currentPrice;
-            item.originalPrice = source.originalPrice;
+            Vorn_Item& record = itemStore_.emplace_back();
+            record.id = source.id;
+            record.currentPrice = source.currentPrice;
+            record.originalPrice = source.originalPrice;
             const std::vector<Vorn_Property>& properties = propertyStore_.emplace_back(source.properties);
-            item.properties = properties.empty() ? nullptr : properties.data();
-            item.propertyCount = static_cast<uint32_t>(properties.size());
-            items_[c].push_back(&item);
-            itemPointers_[c].push_back(&item);
+            record.properties = properties.empty() ? nullptr : properties.data();
+            record.propertyCount = static_cast<uint32_t>(properties.size());
+            items_[c].push_back(&record);
+            itemPointers_[c].push_back(&record);
         }
-        Vorn_Category& category = categories_[c];
-        category.name = categories[c].name;
-        category.items = itemPointers_[c].empty() ? nullptr : itemPointers_[c].data();
-        category.itemCount = static_cast<uint32_t>(itemPointers_[c].size());
+        Vorn_Category& group = categories_[c];
+        group.name = categories[c].name;
+        group.items = itemPointers_[c].empty() ? nullptr : itemPointers_[c].data();
+        group.itemCount = static_cast<uint32_t>(itemPointers_[c].size());
     }
     root_.categories = categories_.empty() ? nullptr : categories_.data();
     root_.categoryCount = static_cast<uint32_t>(categories_.size());
