@@ -35,6 +35,9 @@
 extern "C" {
 #endif
 
+/* The name of the shared block that holds the host window, in the session's namespace. */
+#define VORN_HWND_SLOT_NAME L"VornHWND"
+
 /* The message posted by NotifyUpgradeEvent: wParam = the event code, lParam = 0. */
 #define VORN_WM_UPGRADE_EVENT 0x8059
 /* The message posted by NotifyUnsupportedType: wParam = 0, lParam = 0. */

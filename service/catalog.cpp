@@ -2,6 +2,7 @@
 //
 // Catalog memory belongs to Vorn.dll and is only read here. A null where the catalog
 // should hold a name, an item, a key or a title is taken as an absent entry.
+#include <atomic>
 #include <cwchar>
 
 #include "VornService.h"
@@ -68,9 +69,28 @@ const Vorn_Item* FindNewest(const Vorn_CategoryNode& root, const wchar_t* titleK
 
 std::wstring CopyText(const wchar_t* text) { return text != nullptr ? text : L""; }
 
+// Catalog memory is Vorn.dll's, and the host may hold pointers into it for the life of the
+// process, also after freeing this DLL (which would free Vorn.dll with it): once such
+// pointers are handed out, Vorn.dll stays loaded until the process ends.
+void KeepCatalogMemoryLoaded() {
+    static std::atomic<bool> pinned{false};
+    if (pinned.exchange(true, std::memory_order_relaxed)) {
+        return;
+    }
+    HMODULE vorn = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&Vorn_GetItems), &vorn);
+}
+
 }  // namespace
 
-Vorn_Result VornService::GetItems(const Vorn_CategoryNode** out) { return Vorn_GetItems(out); }
+Vorn_Result VornService::GetItems(const Vorn_CategoryNode** out) {
+    const Vorn_Result result = Vorn_GetItems(out);
+    if (out != nullptr && *out != nullptr) {
+        KeepCatalogMemoryLoaded();
+    }
+    return result;
+}
 
 const Vorn_Item* VornService::_GetLatestItem() {
     const Vorn_Item* latest = _latestItem.load();
@@ -86,7 +106,11 @@ const Vorn_Item* VornService::_GetLatestItem() {
     // caller on another thread never sees a lower-numbered candidate; the first winner
     // published stays for the life of the process.
     const Vorn_Item* newest = FindNewest(*root, _titleKey);
-    if (newest == nullptr || _latestItem.compare_exchange_strong(latest, newest)) {
+    if (newest == nullptr) {
+        return nullptr;
+    }
+    KeepCatalogMemoryLoaded();
+    if (_latestItem.compare_exchange_strong(latest, newest)) {
         return newest;
     }
     return latest;

@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "VornService.h"
+#include "one_time.h"
 
 namespace {
 
@@ -11,6 +12,10 @@ namespace {
 bool g_vornInitialized = false;
 
 constexpr Vorn_Result kInitVornResult = 200;
+
+// The one-time construction of the singleton is ours, not the C++ runtime's guard, which
+// would bring the runtime's thread support into the DLL.
+vorn::service::OneTime<VornService> g_instance;
 
 }  // namespace
 
@@ -27,8 +32,10 @@ VornService::~VornService() {
 VornService& VornService::Instance() {
     // Defined here, not inline in the header: an inline definition would give every module
     // that includes the header a function-local static of its own.
-    static VornService _instance;
-    return _instance;
+    return g_instance.Get([] {
+        static VornService _instance;  // built once, by the first caller
+        return &_instance;
+    });
 }
 
 VornService& VornService::operator=(const VornService& other) {

@@ -17,3 +17,7 @@ __declspec(dllexport) void __cdecl TestModule_SetProgress(int progress) {
 extern "C" __declspec(dllexport) bool __cdecl TestModule_Buy(void) {
     return VornService::Instance().BuyUpgrade(nullptr);
 }
+
+extern "C" __declspec(dllexport) const wchar_t* __cdecl TestModule_GetValue(const wchar_t* key) {
+    return VornService::Instance().GetValue(key);
+}

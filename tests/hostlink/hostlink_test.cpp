@@ -16,6 +16,7 @@
 
 #include "VornService.h"
 #include "fresh_process.h"
+#include "import_patch.h"
 #include "proc_address.h"
 #include "process.h"
 
@@ -53,7 +54,7 @@ FlatExports LoadFlatExports() {
 
 // The value in the session's slot, read from outside the DLL; 0 when no process holds it.
 uint32_t ReadSlot() {
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, L"VornHWND");
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, VORN_HWND_SLOT_NAME);
     if (mapping == nullptr) {
         return 0;
     }
@@ -353,11 +354,42 @@ TEST(Notifications, WithNoWindowStoredLandInTheCallersQueue) {
     EXPECT_EQ((std::vector<Posted>{kUnsupported, UpgradeEvent(9)}), queued);
 }
 
-TEST(Notifications, WithoutTheSharedBlockDoNothing) {
+// Another process of the session holds the slot's name with an object of another kind,
+// so the DLL gets no usable block: it writes nothing and posts nothing, and says so.
+struct Squatter {
+    const char* name;
+    HANDLE (*create)();
+};
+
+void PrintTo(const Squatter& squatter, std::ostream* os) { *os << squatter.name; }
+
+HANDLE CreateMutexSquatter() { return CreateMutexW(nullptr, FALSE, VORN_HWND_SLOT_NAME); }
+
+// An image section of this very executable: mapped, it is read-only and starts with "MZ".
+HANDLE CreateImageSquatter() {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    HANDLE file = CreateFileW(self, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    HANDLE section = CreateFileMappingW(file, nullptr, PAGE_READONLY | SEC_IMAGE, 0, 0,
+                                        VORN_HWND_SLOT_NAME);
+    CloseHandle(file);
+    return section;
+}
+
+// A section whose pages are only reserved: its view has no access at all.
+HANDLE CreateReservedSquatter() {
+    return CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_RESERVE, 0,
+                              0x10000, VORN_HWND_SLOT_NAME);
+}
+
+class UnavailableSlot : public ::testing::TestWithParam<Squatter> {};
+
+TEST_P(UnavailableSlot, WritesNothingAndPostsNothing) {
     if (InChildProcess()) {
-        // Another object of the session holds the name, so the DLL gets no block.
-        HANDLE squatter = CreateMutexW(nullptr, FALSE, L"VornHWND");
-        ASSERT_NE(nullptr, squatter);
         const FlatExports flat = LoadFlatExports();
         ASSERT_TRUE(flat.complete());
         flat.SetVornHwnd(AsHandle(EnvironmentValue(kWindowVariable)));
@@ -365,13 +397,88 @@ TEST(Notifications, WithoutTheSharedBlockDoNothing) {
         EXPECT_FALSE(flat.NotifyUnsupportedType());
         EXPECT_FALSE(flat.NotifyUpgradeEvent(3));
         EXPECT_FALSE(flat.NotifyUpgradeEvent(5));
-        CloseHandle(squatter);
+        EXPECT_FALSE(flat.NotifyUpgradeEvent(7));
+        return;
+    }
+    HANDLE squatter = GetParam().create();
+    ASSERT_NE(nullptr, squatter);
+    MessageWindow window;
+    ScopedEnvironment handle(kWindowVariable, window.value());
+    EXPECT_EQ(0, RerunThisTestInChild());
+    EXPECT_TRUE(window.Drain().empty());
+    CloseHandle(squatter);
+}
+
+const Squatter kSquatters[] = {
+    {"Mutex", CreateMutexSquatter},
+    {"ImageSection", CreateImageSquatter},
+    {"ReservedSection", CreateReservedSquatter},
+};
+
+INSTANTIATE_TEST_SUITE_P(Squatters, UnavailableSlot, ::testing::ValuesIn(kSquatters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two threads: the first call of the process is still inside PostMessageW when the second
+// one comes. The DLL's import of PostMessageW is redirected, so that the first post waits
+// until the second call has returned.
+struct SlowPost {
+    static inline decltype(&PostMessageW) original = nullptr;
+    static inline HANDLE entered = nullptr;
+    static inline HANDLE release = nullptr;
+    static inline std::atomic<int> calls{0};
+
+    static BOOL WINAPI Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (calls.fetch_add(1) == 0) {
+            SetEvent(entered);
+            WaitForSingleObject(release, 10000);
+        }
+        return original(window, message, wParam, lParam);
+    }
+};
+
+struct TwoThreadCase {
+    const char* name;
+    int32_t slowFirst;  // the process's first call, held inside PostMessageW
+    int32_t second;     // made on another thread meanwhile
+    int32_t third;      // made after both
+    std::vector<Posted> expected;
+};
+
+void PrintTo(const TwoThreadCase& c, std::ostream* os) { *os << c.name; }
+
+class DropRuleOnTwoThreads : public ::testing::TestWithParam<TwoThreadCase> {};
+
+TEST_P(DropRuleOnTwoThreads, KnowsWhatTheFirstCallCarried) {
+    if (InChildProcess()) {
+        const FlatExports flat = LoadFlatExports();
+        ASSERT_TRUE(flat.complete());
+        flat.SetVornHwnd(AsHandle(EnvironmentValue(kWindowVariable)));
+        SlowPost::entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        SlowPost::release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        SlowPost::original = reinterpret_cast<decltype(&PostMessageW)>(
+            vorn::test::PatchImport(GetModuleHandleW(L"VornService.dll"), "user32.dll",
+                                    "PostMessageW", reinterpret_cast<void*>(&SlowPost::Post)));
+        ASSERT_NE(nullptr, SlowPost::original);
+        std::thread first([&] { flat.NotifyUpgradeEvent(GetParam().slowFirst); });
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(SlowPost::entered, 10000));
+        flat.NotifyUpgradeEvent(GetParam().second);
+        SetEvent(SlowPost::release);
+        first.join();
+        flat.NotifyUpgradeEvent(GetParam().third);
         return;
     }
     MessageWindow window;
     ScopedEnvironment handle(kWindowVariable, window.value());
     ASSERT_EQ(0, RerunThisTestInChild());
-    EXPECT_TRUE(window.Drain().empty());
+    EXPECT_EQ(GetParam().expected, window.Drain());
 }
+
+const TwoThreadCase kTwoThreadCases[] = {
+    {"ThreeThenFiveIsDropped", 3, 5, 7, {UpgradeEvent(3), UpgradeEvent(7)}},
+    {"FiveThenThreeAllPosted", 5, 3, 7, {UpgradeEvent(3), UpgradeEvent(5), UpgradeEvent(7)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DropRuleOnTwoThreads, ::testing::ValuesIn(kTwoThreadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "VornStandin.h"
 #include "catalog_builder.h"
 #include "fresh_process.h"
+#include "race.h"
 
 namespace {
 
@@ -23,30 +24,12 @@ using vorn::standin::Catalog;
 using vorn::standin::CategorySpec;
 using vorn::standin::ItemSpec;
 using vorn::standin::TitledItem;
+using vorn::test::RaceThreads;
 
 constexpr wchar_t kUpgrades[] = L"VersionUpgrade";
 constexpr uint32_t kWaitMs = 10000;
 
 VornService& Service() { return VornService::Instance(); }
-
-// Runs `body(index)` on `count` threads released together, and waits for them all.
-template <typename Body>
-void RaceThreads(int count, Body body) {
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < count; ++t) {
-        threads.emplace_back([&, t] {
-            while (!go.load()) {
-                std::this_thread::yield();
-            }
-            body(t);
-        });
-    }
-    go.store(true);
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-}
 
 // Installations that call back with `records`, on the given thread, once released when
 // `blocked`. The records are copied by the stand-in.
@@ -68,21 +51,6 @@ const Catalog& OneOffer() {
 }
 
 // --- Concurrency -------------------------------------------------------------------------
-
-TEST(Concurrency, FirstInstanceRacedIn20FreshProcesses) {
-    if (vorn::test::InChildProcess()) {
-        std::vector<VornService*> seen(8, nullptr);
-        RaceThreads(8, [&](int t) { seen[t] = &VornService::Instance(); });
-        for (VornService* service : seen) {
-            EXPECT_EQ(seen[0], service);
-        }
-        EXPECT_EQ(200, seen[0]->InitVorn());
-        return;
-    }
-    for (int run = 0; run < 20; ++run) {
-        ASSERT_EQ(0, vorn::test::RerunThisTestInChild()) << "process " << run;
-    }
-}
 
 TEST(Concurrency, ProgressAccessorsRacedWithTheCallback) {
     VORN_IN_FRESH_PROCESS();

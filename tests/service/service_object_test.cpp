@@ -10,6 +10,8 @@
 #include "VornService.h"
 #include "VornStandin.h"
 #include "fresh_process.h"
+#include "one_time.h"
+#include "race.h"
 #include "module.h"
 #include "proc_address.h"
 #include "process.h"
@@ -72,26 +74,34 @@ TEST_F(ServiceObject, VornPathCreatesNothingOnDisk) {
 
 TEST(ServiceSingleton, RacingFirstCallsGetOneObject) {
     VORN_IN_FRESH_PROCESS();
-    constexpr int kThreads = 8;
-    std::atomic<bool> go{false};
-    std::vector<VornService*> seen(kThreads, nullptr);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            while (!go.load()) {
-                std::this_thread::yield();
-            }
-            seen[t] = &VornService::Instance();
-        });
-    }
-    go.store(true);
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    std::vector<VornService*> seen(8, nullptr);
+    vorn::test::RaceThreads(8, [&](int t) { seen[t] = &VornService::Instance(); });
     for (VornService* service : seen) {
         EXPECT_EQ(seen[0], service);
     }
     EXPECT_EQ(0, VornService::Instance().GetDownloadProgress());
+}
+
+// What Instance() is built on. The construction is slow, so that every racer arrives while
+// it runs: without the wait, several would construct.
+TEST(OneTime, ASlowConstructionRacedBy8ThreadsBuildsOneObject) {
+    struct Slow {
+        int serial;
+    };
+    static std::atomic<int> constructions{0};
+    static vorn::service::OneTime<Slow> once;
+    std::vector<Slow*> seen(8, nullptr);
+    vorn::test::RaceThreads(8, [&](int t) {
+        seen[t] = &once.Get([] {
+            Sleep(50);
+            return new Slow{++constructions};
+        });
+    });
+    EXPECT_EQ(1, constructions.load());
+    for (Slow* object : seen) {
+        EXPECT_EQ(seen[0], object);
+    }
+    EXPECT_EQ(1, seen[0]->serial);
 }
 
 TEST(ServiceSingleton, IsSharedByEveryModuleOfTheProcess) {
@@ -112,6 +122,11 @@ TEST(ServiceSingleton, IsSharedByEveryModuleOfTheProcess) {
 TEST(ServiceSingleton, UnloadDestroysItWithoutUninitializingTheLibrary) {
     EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::test::ExecutableFolder() +
                                         L"unload_probe.exe\" destroy"));
+}
+
+TEST(ServiceSingleton, CatalogPointersOutliveTheDll) {
+    EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::test::ExecutableFolder() +
+                                        L"catalog_pin_probe.exe\""));
 }
 
 }  // namespace

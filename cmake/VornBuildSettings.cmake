@@ -47,3 +47,25 @@ else()
   file(CREATE_LINK ${VORN_NLOHMANN_INCLUDE}/nlohmann ${json_dir}/nlohmann SYMBOLIC)
   target_include_directories(vorn_json SYSTEM INTERFACE ${json_dir})
 endif()
+
+# vorn_without_cxx_runtime(TARGET): a DLL that a host may load and free without end. With
+# the static runtime it links no exception machinery (which keeps an emergency pool on the
+# heap of each load), no winpthreads (which takes a TLS index at each load and never gives
+# it back) and not GCC's crtbegin.o (which looks for libgcc_s_dw2-1.dll at each load); the
+# few runtime pieces it needs are its own. C++20 makes std::wstring's members be built into
+# the DLL, without exceptions, instead of taken from libstdc++'s own copy. The shared
+# runtime is loaded once per process and keeps its exceptions, so that a failed allocation
+# reaches the host.
+function(vorn_without_cxx_runtime target runtime_source)
+  if(VORN_SHARED_RUNTIME)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES CXX_STANDARD 20)
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
+    -fno-asynchronous-unwind-tables)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=dllcrt2.o
+                  OUTPUT_VARIABLE dll_startup OUTPUT_STRIP_TRAILING_WHITESPACE)
+  target_link_options(${target} PRIVATE -nostartfiles ${dll_startup})
+  target_sources(${target} PRIVATE ${runtime_source})
+endfunction()
