@@ -16,7 +16,7 @@
 using vorn::bench::NsPerCall;
 using vorn::bench::NowNs;
 using vorn::standin::Catalog;
-using vorn::standin::ItemSpec;
+using vorn::standin::ItemDescription;
 using vorn::standin::TitledItem;
 
 int main(int argc, char** argv) {
@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<std::wstring> titles(count);
-    std::vector<ItemSpec> items;
+    std::vector<ItemDescription> items;
     for (long i = 0; i < count; ++i) {
         titles[i] = L"Quillo Pro " + std::to_wstring(i + 1);
-        ItemSpec item = TitledItem(static_cast<uint32_t>(i), titles[i].c_str(), L"$49.99", L"$79.99");
+        ItemDescription item = TitledItem(static_cast<uint32_t>(i), titles[i].c_str(), L"$49.99", L"$79.99");
         item.properties.push_back({L"edition", L"Gold"});
         items.push_back(item);
     }

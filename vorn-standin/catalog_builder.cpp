@@ -2,9 +2,9 @@
 
 namespace vorn::standin {
 
-ItemSpec TitledItem(uint32_t id, const wchar_t* title, const wchar_t* currentPrice,
+ItemDescription TitledItem(uint32_t id, const wchar_t* title, const wchar_t* currentPrice,
                     const wchar_t* originalPrice) {
-    ItemSpec item;
+    ItemDescription item;
     item.id = id;
     item.properties = {{L"title", title}};
     item.currentPrice = currentPrice;
@@ -12,11 +12,11 @@ ItemSpec TitledItem(uint32_t id, const wchar_t* title, const wchar_t* currentPri
     return item;
 }
 
-Catalog::Catalog(const std::vector<CategorySpec>& categories)
+Catalog::Catalog(const std::vector<CategoryDescription>& categories)
     : categories_(categories.size()), items_(categories.size()),
       itemPointers_(categories.size()) {
     for (size_t c = 0; c < categories.size(); ++c) {
-        for (const ItemSpec& source : categories[c].items) {
+        for (const ItemDescription& source : categories[c].items) {
             Vorn_Item& record = itemStore_.emplace_back();
             record.id = source.id;
             record.currentPrice = source.currentPrice;
@@ -37,7 +37,7 @@ Catalog::Catalog(const std::vector<CategorySpec>& categories)
 }
 
 // Moving a deque keeps its elements where they are, so the descriptions' pointers stay valid.
-Catalog::Catalog(const std::vector<CategorySpec>& categories, std::deque<std::wstring> texts)
+Catalog::Catalog(const std::vector<CategoryDescription>& categories, std::deque<std::wstring> texts)
     : Catalog(categories) {
     texts_ = std::move(texts);
 }

@@ -12,28 +12,28 @@
 
 namespace vorn::standin {
 
-struct ItemSpec {
+struct ItemDescription {
     uint32_t id = 0;
     std::vector<Vorn_Property> properties;
     const wchar_t* currentPrice = nullptr;
     const wchar_t* originalPrice = nullptr;
 };
 
-struct CategorySpec {
+struct CategoryDescription {
     const wchar_t* name = nullptr;
-    std::vector<ItemSpec> items;
+    std::vector<ItemDescription> items;
 };
 
 // An item with one "title" property and, optionally, prices.
-ItemSpec TitledItem(uint32_t id, const wchar_t* title, const wchar_t* currentPrice = nullptr,
+ItemDescription TitledItem(uint32_t id, const wchar_t* title, const wchar_t* currentPrice = nullptr,
                     const wchar_t* originalPrice = nullptr);
 
 class Catalog {
 public:
     // Texts in the descriptions are not copied: they must live as long as the catalog.
-    explicit Catalog(const std::vector<CategorySpec>& categories);
+    explicit Catalog(const std::vector<CategoryDescription>& categories);
     // The same, with the texts that the descriptions point into, which the catalog then owns.
-    Catalog(const std::vector<CategorySpec>& categories, std::deque<std::wstring> texts);
+    Catalog(const std::vector<CategoryDescription>& categories, std::deque<std::wstring> texts);
     Catalog(const Catalog&) = delete;
     Catalog& operator=(const Catalog&) = delete;
 

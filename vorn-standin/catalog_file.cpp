@@ -3,15 +3,19 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <unordered_set>
 
+#include "json_document.h"
 #include "utf8.h"
+#include "win32_owners.h"
 
 namespace vorn::standin {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using vorn::common::Wide;
 
 // A complaint about one place in the file.
 struct BadField : std::runtime_error {
@@ -19,132 +23,148 @@ struct BadField : std::runtime_error {
         : std::runtime_error(place + ": " + what) {}
 };
 
-using vorn::common::Utf8;
-using vorn::common::Wide;
+constexpr uint64_t kMaxFileBytes = kMaxCatalogFileMiB * 1024ull * 1024ull;
 
-bool ReadFile(const std::wstring& path, std::string& contents) {
-    FILE* file = _wfopen(path.c_str(), L"rb");
-    if (file == nullptr) {
-        return false;
+// The file's bytes; an empty optional message when read, else what went wrong.
+std::string ReadWholeFile(const std::wstring& path, std::string& contents) {
+    win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size;
+    if (!file || !GetFileSizeEx(file.get(), &size)) {
+        return "cannot be read";
     }
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
-        contents.append(buffer, read);
+    if (static_cast<uint64_t>(size.QuadPart) > kMaxFileBytes) {
+        return "too large (" + std::to_string(size.QuadPart) + " bytes; catalog files are limited to " +
+               std::to_string(kMaxCatalogFileMiB) + " MiB)";
     }
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
+    contents.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!contents.empty() &&
+        (!::ReadFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &read,
+                     nullptr) ||
+         read != contents.size())) {
+        return "cannot be read";
+    }
+    return {};
 }
 
 // Builds the descriptions of a parsed file; the texts they point to go into `texts`.
-class SpecReader {
+class DescriptionReader {
 public:
-    explicit SpecReader(std::deque<std::wstring>& texts) : texts_(texts) {}
+    explicit DescriptionReader(std::deque<std::wstring>& texts) : texts_(texts) {}
 
-    std::vector<CategorySpec> Categories(const Json& root) {
-        const Json& categories = Member(root, "categories", "", Json::value_t::array, "an array");
-        std::vector<CategorySpec> sources;
-        for (size_t c = 0; c < categories.size(); ++c) {
-            sources.push_back(Category(categories[c], "categories[" + std::to_string(c) + "]"));
+    std::vector<CategoryDescription> Categories(const JsonNode& root) {
+        const JsonNode& categories = Member(root, "categories", "", JsonType::kArray, "an array");
+        std::vector<CategoryDescription> sources;
+        for (size_t c = 0; c < categories.items.size(); ++c) {
+            sources.push_back(Category(categories.items[c], "categories[" + std::to_string(c) + "]"));
         }
         return sources;
     }
 
 private:
-    CategorySpec Category(const Json& json, const std::string& place) {
-        Expect(json, place, Json::value_t::object, "an object");
-        CategorySpec source;
-        source.name = Text(Member(json, "name", place, Json::value_t::string, "a string"));
-        const Json& items = Member(json, "items", place, Json::value_t::array, "an array");
-        for (size_t i = 0; i < items.size(); ++i) {
-            source.items.push_back(Item(items[i], place + ".items[" + std::to_string(i) + "]"));
+    CategoryDescription Category(const JsonNode& json, const std::string& place) {
+        Expect(json, place, JsonType::kObject, "an object");
+        CategoryDescription source;
+        source.name = Text(Member(json, "name", place, JsonType::kString, "a string"), place + ".name");
+        const JsonNode& items = Member(json, "items", place, JsonType::kArray, "an array");
+        for (size_t i = 0; i < items.items.size(); ++i) {
+            source.items.push_back(Item(items.items[i], place + ".items[" + std::to_string(i) + "]"));
         }
         return source;
     }
 
-    ItemSpec Item(const Json& json, const std::string& place) {
-        Expect(json, place, Json::value_t::object, "an object");
-        ItemSpec source;
-        const Json& id = Member(json, "id", place, Json::value_t::number_unsigned,
-                                "an unsigned 32-bit integer");
-        if (id.get<uint64_t>() > UINT32_MAX) {
-            throw BadField(place + ".id", "expected an unsigned 32-bit integer, got " + id.dump());
+    ItemDescription Item(const JsonNode& json, const std::string& place) {
+        Expect(json, place, JsonType::kObject, "an object");
+        ItemDescription source;
+        const JsonNode& id = Member(json, "id", place, JsonType::kUnsigned,
+                                    "an unsigned 32-bit integer");
+        if (id.number > UINT32_MAX) {
+            throw BadField(place + ".id",
+                           "expected an unsigned 32-bit integer, got " + std::to_string(id.number));
         }
-        source.id = id.get<uint32_t>();
+        source.id = static_cast<uint32_t>(id.number);
         source.currentPrice = OptionalText(json, "price", place);
         source.originalPrice = OptionalText(json, "originalPrice", place);
         if (const wchar_t* title = OptionalText(json, "title", place)) {
             source.properties.push_back({L"title", title});
         }
-        if (json.contains("properties")) {
+        if (const JsonNode* properties = json.Find("properties")) {
             const std::string where = place + ".properties";
-            const Json& properties = json["properties"];
-            Expect(properties, where, Json::value_t::object, "an object of strings");
-            for (const auto& [key, value] : properties.items()) {
-                Expect(value, where + "." + key, Json::value_t::string, "a string");
-                source.properties.push_back({Text(key), Text(value)});
+            Expect(*properties, where, JsonType::kObject, "an object of strings");
+            for (const auto& [key, value] : properties->members) {
+                const std::string at = where + "." + EscapeControls(key);
+                Expect(value, at, JsonType::kString, "a string");
+                source.properties.push_back({Text(key, at + " (the key)"), Text(value, at)});
             }
         }
         return source;
     }
 
-    static void Expect(const Json& json, const std::string& place, Json::value_t type,
+    static void Expect(const JsonNode& json, const std::string& place, JsonType type,
                        const char* what) {
-        const bool unsignedWanted = type == Json::value_t::number_unsigned;
-        if (json.type() != type && !(unsignedWanted && json.is_number_integer() && json >= 0)) {
+        if (json.type != type) {
             throw BadField(place.empty() ? "top level" : place,
-                           std::string("expected ") + what + ", got " + json.type_name());
+                           std::string("expected ") + what + ", got " + TypeName(json.type));
         }
     }
 
-    static const Json& Member(const Json& json, const char* key, const std::string& place,
-                              Json::value_t type, const char* what) {
-        Expect(json, place, Json::value_t::object, "an object");
+    static const JsonNode& Member(const JsonNode& json, const char* key, const std::string& place,
+                                  JsonType type, const char* what) {
+        Expect(json, place, JsonType::kObject, "an object");
         const std::string where = place.empty() ? key : place + "." + key;
-        if (!json.contains(key)) {
+        const JsonNode* member = json.Find(key);
+        if (member == nullptr) {
             throw BadField(where, "missing");
         }
-        Expect(json[key], where, type, what);
-        return json[key];
+        Expect(*member, where, type, what);
+        return *member;
     }
 
-    const wchar_t* OptionalText(const Json& json, const char* key, const std::string& place) {
-        if (!json.contains(key)) {
+    const wchar_t* OptionalText(const JsonNode& json, const char* key, const std::string& place) {
+        if (json.Find(key) == nullptr) {
             return nullptr;
         }
-        return Text(Member(json, key, place, Json::value_t::string, "a string"));
+        return Text(Member(json, key, place, JsonType::kString, "a string"), place + "." + key);
     }
 
-    const wchar_t* Text(const Json& json) { return Text(json.get<std::string>()); }
-    const wchar_t* Text(const std::string& text) { return texts_.emplace_back(Wide(text)).c_str(); }
+    const wchar_t* Text(const JsonNode& json, const std::string& place) {
+        return Text(json.text, place);
+    }
+
+    // A catalog text ends at its first NUL, so one inside would cut the text short and
+    // change what it says (a category "VersionUpgrade\u0000Skins" would become an upgrade
+    // category): such a text is refused.
+    const wchar_t* Text(const std::string& text, const std::string& place) {
+        if (text.find('\0') != std::string::npos) {
+            throw BadField(place, "contains a NUL character (\\u0000), which catalog texts cannot hold");
+        }
+        return texts_.emplace_back(Wide(text)).c_str();
+    }
 
     std::deque<std::wstring>& texts_;
 };
 
-// nlohmann's messages start with a tag such as "[json.exception.parse_error.101] ".
-std::string WithoutTag(const char* message) {
-    std::string text = message;
-    const size_t end = text.find("] ");
-    return text[0] == '[' && end != std::string::npos ? text.substr(end + 2) : text;
-}
-
 }  // namespace
 
 std::unique_ptr<Catalog> LoadCatalogFile(const std::wstring& path, std::string& error) {
-    const std::string name = Utf8(path);
+    const std::string name = EscapeControls(vorn::common::Utf8(path));
     std::string contents;
-    if (!ReadFile(path, contents)) {
-        error = name + ": cannot be read";
+    if (std::string problem = ReadWholeFile(path, contents); !problem.empty()) {
+        error = name + ": " + problem;
         return nullptr;
     }
     try {
-        const Json root = Json::parse(contents);
+        JsonNode root;
+        if (std::string problem = ParseJson(contents, root); !problem.empty()) {
+            error = name + ": " + problem;
+            return nullptr;
+        }
         std::deque<std::wstring> texts;
-        const std::vector<CategorySpec> sources = SpecReader(texts).Categories(root);
+        const std::vector<CategoryDescription> sources = DescriptionReader(texts).Categories(root);
         return std::make_unique<Catalog>(sources, std::move(texts));
-    } catch (const Json::parse_error& e) {
-        error = name + ": " + WithoutTag(e.what());
+    } catch (const std::bad_alloc&) {
+        error = name + ": not enough memory to load it";
     } catch (const std::exception& e) {
         error = name + ": " + e.what();
     }

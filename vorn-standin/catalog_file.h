@@ -9,6 +9,8 @@
 // "categories", each category's "name" and "items", and each item's "id" (an unsigned
 // 32-bit integer) are required; "title", "price", "originalPrice" (strings) and
 // "properties" (an object of strings, kept in file order after the title) are optional.
+// A key that occurs twice in one object, a text that holds a NUL character (\u0000) and a
+// file larger than kMaxCatalogFileMiB are refused.
 #pragma once
 
 #include <memory>
@@ -17,6 +19,8 @@
 #include "catalog_builder.h"
 
 namespace vorn::standin {
+
+constexpr unsigned kMaxCatalogFileMiB = 64;
 
 // The catalog in `path`, or null with `error` set to one line: the file, the place in it
 // and what is wrong there.

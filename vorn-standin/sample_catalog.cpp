@@ -6,9 +6,9 @@ namespace vorn::standin {
 
 namespace {
 
-ItemSpec Offer(uint32_t id, const wchar_t* title, const wchar_t* price, const wchar_t* original,
+ItemDescription Offer(uint32_t id, const wchar_t* title, const wchar_t* price, const wchar_t* original,
                std::vector<Vorn_Property> extra = {}) {
-    ItemSpec item = TitledItem(id, title, price, original);
+    ItemDescription item = TitledItem(id, title, price, original);
     item.properties.insert(item.properties.end(), extra.begin(), extra.end());
     return item;
 }

@@ -21,8 +21,8 @@
 namespace {
 
 using vorn::standin::Catalog;
-using vorn::standin::CategorySpec;
-using vorn::standin::ItemSpec;
+using vorn::standin::CategoryDescription;
+using vorn::standin::ItemDescription;
 using vorn::standin::TitledItem;
 using vorn::test::RaceThreads;
 
@@ -89,14 +89,14 @@ TEST(Concurrency, RacingFirstSelectionsAllGetTheBestItem) {
     // Every item beats the one before it, so a selection published too early would hand
     // out a lower candidate.
     constexpr uint32_t kItems = 100000;
-    std::vector<ItemSpec> items;
+    std::vector<ItemDescription> items;
     std::vector<std::wstring> titles(kItems);
     for (uint32_t i = 0; i < kItems; ++i) {
         titles[i] = L"Quillo Pro " + std::to_wstring(i + 1);
         items.push_back(TitledItem(i + 1, titles[i].c_str()));
     }
     static std::unique_ptr<Catalog> catalog;
-    catalog = std::make_unique<Catalog>(std::vector<CategorySpec>{{kUpgrades, items}});
+    catalog = std::make_unique<Catalog>(std::vector<CategoryDescription>{{kUpgrades, items}});
     VornStandin_SetCatalog(catalog->root(), VORN_OK);
     const wchar_t* best = catalog->item(0, kItems - 1).properties[0].value;
 
@@ -135,12 +135,12 @@ struct HostileCase {
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
-std::unique_ptr<Catalog> Make(std::vector<CategorySpec> categories) {
+std::unique_ptr<Catalog> Make(std::vector<CategoryDescription> categories) {
     return std::make_unique<Catalog>(categories);
 }
 
 // A catalog whose only category is an upgrade category with the given items.
-std::unique_ptr<Catalog> Upgrades(std::vector<ItemSpec> items) {
+std::unique_ptr<Catalog> Upgrades(std::vector<ItemDescription> items) {
     return Make({{kUpgrades, std::move(items)}});
 }
 

@@ -17,8 +17,8 @@
 namespace {
 
 using vorn::standin::Catalog;
-using vorn::standin::CategorySpec;
-using vorn::standin::ItemSpec;
+using vorn::standin::CategoryDescription;
+using vorn::standin::ItemDescription;
 using vorn::standin::TitledItem;
 
 constexpr wchar_t kUpgrades[] = L"VersionUpgrade";
@@ -32,13 +32,13 @@ Catalog& Serve(std::unique_ptr<Catalog> catalog, Vorn_Result result = VORN_OK) {
     return *served.back();
 }
 
-Catalog& Serve(const std::vector<CategorySpec>& categories, Vorn_Result result = VORN_OK) {
+Catalog& Serve(const std::vector<CategoryDescription>& categories, Vorn_Result result = VORN_OK) {
     return Serve(std::make_unique<Catalog>(categories), result);
 }
 
 // An upgrade item whose current price names its id, so that the selection can be read
 // back through GetPrice.
-ItemSpec Marked(uint32_t id, const wchar_t* title) {
+ItemDescription Marked(uint32_t id, const wchar_t* title) {
     static std::vector<std::unique_ptr<std::wstring>> marks;
     marks.push_back(std::make_unique<std::wstring>(L"#" + std::to_wstring(id)));
     return TitledItem(id, title, marks.back()->c_str());
@@ -56,7 +56,7 @@ uint32_t GetItemsCalls() { return VornStandin_CallCount(VORN_STANDIN_GET_ITEMS);
 
 struct SelectionCase {
     const char* name;
-    std::vector<CategorySpec> catalog;
+    std::vector<CategoryDescription> catalog;
     uint32_t expected;  // 0: no item is selected
 };
 
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Selection, ::testing::ValuesIn(kSelectionCases),
 
 TEST(SelectionProperties, EveryTitlePropertyOfAnItemCounts) {
     VORN_IN_FRESH_PROCESS();
-    ItemSpec several = Marked(1, L"Quillo Standard 40");
+    ItemDescription several = Marked(1, L"Quillo Standard 40");
     several.properties.push_back({L"name", L"Quillo Pro 90"});  // not a title: not read
     several.properties.push_back({L"title", L"Quillo Pro 20"});
     Serve({{kUpgrades, {several, Marked(2, L"Quillo Pro 15")}}});
@@ -112,7 +112,7 @@ TEST(SelectionProperties, EveryTitlePropertyOfAnItemCounts) {
 
 TEST(SelectionProperties, TitleKeyIsCaseSensitive) {
     VORN_IN_FRESH_PROCESS();
-    ItemSpec shouting = Marked(1, L"Quillo Standard 1");
+    ItemDescription shouting = Marked(1, L"Quillo Standard 1");
     shouting.properties = {{L"Title", L"Quillo Pro 50"}};
     Serve({{kUpgrades, {shouting, Marked(2, L"Quillo Pro 2")}}});
     EXPECT_EQ(2u, SelectedId());
@@ -245,7 +245,7 @@ class NullInCatalog : public ::testing::TestWithParam<NullCase> {};
 
 TEST_P(NullInCatalog, IsTakenAsAnAbsentEntry) {
     VORN_IN_FRESH_PROCESS();
-    auto catalog = std::make_unique<Catalog>(std::vector<CategorySpec>{
+    auto catalog = std::make_unique<Catalog>(std::vector<CategoryDescription>{
         {kUpgrades, {Marked(1, L"Quillo Pro 9")}}, {kUpgrades, {Marked(2, L"Quillo Pro 5")}}});
     GetParam().damage(*catalog);
     Serve(std::move(catalog));
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Prices, ::testing::ValuesIn(kPriceCases),
 
 TEST(GetValue, ReturnsTheFirstMatchingValueInPlace) {
     VORN_IN_FRESH_PROCESS();
-    ItemSpec item = TitledItem(1, L"Quillo Pro 12");
+    ItemDescription item = TitledItem(1, L"Quillo Pro 12");
     item.properties.push_back({L"edition", L"Gold"});
     item.properties.push_back({nullptr, L"keyless"});
     item.properties.push_back({L"edition", L"Silver"});

@@ -1,0 +1,140 @@
+// Catalog files for the stand-in, as a user may write them or an attacker may craft them:
+// each is loaded or refused with one line that names the file, the place and the fault.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "catalog_file.h"
+#include "utf8.h"
+#include "win32_owners.h"
+
+namespace {
+
+using vorn::standin::Catalog;
+using vorn::standin::LoadCatalogFile;
+
+// A file in the temporary folder, removed again when the object goes.
+class TempFile {
+public:
+    explicit TempFile(const std::string& contents) {
+        wchar_t folder[MAX_PATH];
+        wchar_t name[MAX_PATH];
+        GetTempPathW(MAX_PATH, folder);
+        GetTempFileNameW(folder, L"cat", 0, name);
+        path_ = name;
+        vorn::win32::UniqueHandle file(CreateFileW(name, GENERIC_WRITE, 0, nullptr,
+                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        WriteFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &written,
+                  nullptr);
+    }
+    ~TempFile() { DeleteFileW(path_.c_str()); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::wstring& path() const { return path_; }
+    std::string name() const { return vorn::common::Utf8(path_); }
+
+private:
+    std::wstring path_;
+};
+
+std::string OneItem(const std::string& members) {
+    return R"({"categories": [{"name": "VersionUpgrade", "items": [{"id": 1, )" + members + "}]}]}";
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string contents;
+    std::string error;  // what follows "FILE: "
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedFile, GetsOneLineNamingThePlace) {
+    const TempFile file(GetParam().contents);
+    std::string error;
+    EXPECT_EQ(nullptr, LoadCatalogFile(file.path(), error));
+    EXPECT_EQ(file.name() + ": " + GetParam().error, error);
+    EXPECT_EQ(std::string::npos, error.find('\n'));
+    EXPECT_EQ(std::string::npos, error.find("[json.exception"));
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"NulInACategoryName",
+     R"({"categories": [{"name": "VersionUpgrade\u0000Skins", "items": []}]})",
+     "categories[0].name: contains a NUL character (\\u0000), which catalog texts cannot hold"},
+    {"NulInAPropertyKey", OneItem(R"("properties": {"title\u0000x": "Quillo Pro 99"})"),
+     "categories[0].items[0].properties.title\\u0000x (the key): contains a NUL character "
+     "(\\u0000), which catalog texts cannot hold"},
+    {"NulInATitle", OneItem(R"("title": "Quillo Pro 1\u00002")"),
+     "categories[0].items[0].title: contains a NUL character (\\u0000), which catalog texts "
+     "cannot hold"},
+    {"NulInAPrice", OneItem(R"("price": "$1\u0000")"),
+     "categories[0].items[0].price: contains a NUL character (\\u0000), which catalog texts "
+     "cannot hold"},
+    {"DuplicatePropertyKey", OneItem(R"("properties": {"edition": "Gold", "edition": "Tin"})"),
+     "categories[0].items[0].properties.edition: duplicate key"},
+    {"DuplicateTopLevelKey", R"({"categories": [], "categories": []})",
+     "categories: duplicate key"},
+    {"ControlCharactersInAKey", OneItem("\"properties\": {\"a\\nb\\u001b\": 5}"),
+     "categories[0].items[0].properties.a\\nb\\u001b: expected a string, got number"},
+    {"RawNewlineInAString", "{\"categories\": [{\"name\": \"a\nb\"}]}",
+     "parse error at line 2, column 0: syntax error while parsing value - invalid string: "
+     "control character U+000A (LF) must be escaped to \\u000A or \\n; last read: '\"a<U+000A>'"},
+    {"IdAbove32Bits", R"({"categories": [{"name": "x", "items": [{"id": 4294967296}]}]})",
+     "categories[0].items[0].id: expected an unsigned 32-bit integer, got 4294967296"},
+    {"NegativeId", R"({"categories": [{"name": "x", "items": [{"id": -1}]}]})",
+     "categories[0].items[0].id: expected an unsigned 32-bit integer, got number"},
+    {"NotAnObject", "[1, 2]", "top level: expected an object, got array"},
+    {"Empty", "", "parse error at line 1, column 1: syntax error while parsing value - "
+                  "unexpected end of input; expected '[', '{', or a literal"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedFile, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CatalogFile, ManyPropertiesLoadInFileOrder) {
+    constexpr int kProperties = 100000;
+    std::string properties;
+    for (int p = kProperties; p > 0; --p) {  // in an order no sorted map would keep
+        properties += (p == kProperties ? "" : ", ") + ("\"k" + std::to_string(p) + "\": \"v\"");
+    }
+    const TempFile file(OneItem(R"("title": "Quillo Pro 12", "properties": {)" + properties + "}"));
+    std::string error;
+    const std::unique_ptr<Catalog> catalog = LoadCatalogFile(file.path(), error);
+    ASSERT_NE(nullptr, catalog) << error;
+    const Vorn_Item& item = *catalog->root()->categories[0].items[0];
+    ASSERT_EQ(kProperties + 1u, item.propertyCount);
+    EXPECT_STREQ(L"title", item.properties[0].key);
+    EXPECT_STREQ(L"k100000", item.properties[1].key);
+    EXPECT_STREQ(L"k1", item.properties[kProperties].key);
+}
+
+TEST(CatalogFile, ATooLargeFileIsRefusedBeforeItIsRead) {
+    const TempFile file("");
+    {
+        vorn::win32::UniqueHandle handle(CreateFileW(file.path().c_str(), GENERIC_WRITE, 0,
+                                                     nullptr, OPEN_EXISTING, 0, nullptr));
+        LARGE_INTEGER size;
+        size.QuadPart = vorn::standin::kMaxCatalogFileMiB * 1024ll * 1024ll + 1;
+        ASSERT_TRUE(SetFilePointerEx(handle.get(), size, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetEndOfFile(handle.get()));
+    }
+    std::string error;
+    EXPECT_EQ(nullptr, LoadCatalogFile(file.path(), error));
+    EXPECT_EQ(file.name() + ": too large (67108865 bytes; catalog files are limited to 64 MiB)",
+              error);
+}
+
+TEST(CatalogFile, AMissingFileCannotBeRead) {
+    std::string error;
+    EXPECT_EQ(nullptr, LoadCatalogFile(L"C:\\no\\such\\catalog.json", error));
+    EXPECT_EQ("C:\\no\\such\\catalog.json: cannot be read", error);
+}
+
+}  // namespace
