@@ -2,8 +2,11 @@
 //   vorn-notify CODE...        NotifyUpgradeEvent(CODE) for each 32-bit integer CODE
 //   vorn-notify --unsupported  NotifyUnsupportedType()
 //   vorn-notify --show         the handle in the slot, whether it is a live window, its process
-// Actions run in the order given, in one process. Exit 0 when every posting went through,
-// 1 when one failed, 2 (with a usage line on stderr) for bad arguments.
+// Actions run in the order given, in one process. Exit 0 when every notification reached a
+// host window or was dropped by the DLL's rule (after a first event 3 the second upgrade
+// event of a process is not posted); 1 when one could not reach a host window (the slot
+// is unavailable or empty, or holds no live window); 2 (with a usage line on stderr) for
+// bad arguments.
 #include <windows.h>
 
 #include <cerrno>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "VornService.h"
+#include "win32_owners.h"
 
 namespace {
 
@@ -56,52 +60,103 @@ bool ParseActions(int argc, char** argv, std::vector<Action>& actions) {
     return !actions.empty();
 }
 
-// Reads the slot from outside, as any process of the session may.
-uint32_t ReadSlot(bool& present) {
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, L"VornHWND");
+// The slot as read from outside, as any process of the session may.
+struct SlotState {
+    bool available = false;
     uint32_t value = 0;
-    const void* view = mapping != nullptr ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 4) : nullptr;
-    present = view != nullptr;
-    if (view != nullptr) {
-        value = *static_cast<const volatile uint32_t*>(view);
-        UnmapViewOfFile(view);
+    DWORD process = 0;  // of the window in the slot; 0 when it is not a live window
+
+    HWND window() const { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
+    bool live() const { return process != 0; }
+    // Why a notification cannot reach a host window; null when it can.
+    const char* whyUndeliverable() const {
+        if (!available) {
+            return "the slot is not available in this session";
+        }
+        if (value == 0) {
+            return "no host window is stored in the slot";
+        }
+        return live() ? nullptr : "the slot holds no live window";
     }
-    if (mapping != nullptr) {
-        CloseHandle(mapping);
+};
+
+SlotState ReadSlot() {
+    SlotState state;
+    vorn::win32::UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, VORN_HWND_SLOT_NAME));
+    vorn::win32::UniqueView view(mapping ? MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 4)
+                                         : nullptr);
+    MEMORY_BASIC_INFORMATION info;
+    state.available = view && VirtualQuery(view.get(), &info, sizeof(info)) == sizeof(info) &&
+                      info.Type == MEM_MAPPED && info.State == MEM_COMMIT;
+    if (state.available) {
+        state.value = *static_cast<const volatile uint32_t*>(view.get());
     }
-    return value;
+    if (state.value != 0 && IsWindow(state.window())) {
+        GetWindowThreadProcessId(state.window(), &state.process);
+    }
+    return state;
 }
 
 void Show() {
-    bool present = false;
-    const uint32_t value = ReadSlot(present);
-    if (!present) {
+    const SlotState slot = ReadSlot();
+    if (!slot.available) {
         std::printf("vorn-notify: the slot is not available in this session\n");
-        return;
-    }
-    HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(value));
-    DWORD process = 0;
-    if (value != 0 && IsWindow(window)) {
-        GetWindowThreadProcessId(window, &process);
+    } else if (slot.live()) {
         std::printf("vorn-notify: slot holds 0x%08X, a live window of process %lu\n",
-                    static_cast<unsigned>(value), process);
+                    static_cast<unsigned>(slot.value), slot.process);
     } else {
-        std::printf("vorn-notify: slot holds 0x%08X, %s\n", static_cast<unsigned>(value),
-                    value == 0 ? "no window stored yet" : "not a live window");
+        std::printf("vorn-notify: slot holds 0x%08X, %s\n", static_cast<unsigned>(slot.value),
+                    slot.value == 0 ? "no window stored yet" : "not a live window");
     }
 }
 
-bool Perform(const Action& action) {
+// The DLL's rule, followed here to tell a dropped call from a lost one.
+class DropRule {
+public:
+    bool Drops(int32_t code) {
+        const bool dropped = ++calls_ == 2 && firstWasThree_;
+        firstWasThree_ = firstWasThree_ || (calls_ == 1 && code == 3);
+        return dropped;
+    }
+
+private:
+    int calls_ = 0;
+    bool firstWasThree_ = false;
+};
+
+bool NotifyUpgrade(int32_t code, DropRule& rule) {
+    const SlotState slot = ReadSlot();
+    const bool dropped = rule.Drops(code);
+    NotifyUpgradeEvent(code);  // counted by the DLL whether or not it can be delivered
+    if (dropped) {
+        std::printf("vorn-notify: NotifyUpgradeEvent(%d) dropped by the rule (the first event "
+                    "was 3)\n", code);
+        return true;
+    }
+    if (const char* why = slot.whyUndeliverable()) {
+        std::printf("vorn-notify: NotifyUpgradeEvent(%d) not delivered: %s\n", code, why);
+        return false;
+    }
+    std::printf("vorn-notify: NotifyUpgradeEvent(%d) posted\n", code);
+    return true;
+}
+
+bool NotifyUnsupported() {
+    if (const char* why = ReadSlot().whyUndeliverable()) {
+        std::printf("vorn-notify: NotifyUnsupportedType() not delivered: %s\n", why);
+        return false;
+    }
+    const bool posted = NotifyUnsupportedType() != FALSE;
+    std::printf("vorn-notify: NotifyUnsupportedType() %s\n", posted ? "posted" : "failed");
+    return posted;
+}
+
+bool Perform(const Action& action, DropRule& rule) {
     switch (action.kind) {
     case Action::kUpgradeEvent:
-        NotifyUpgradeEvent(action.code);
-        std::printf("vorn-notify: NotifyUpgradeEvent(%d)\n", action.code);
-        return true;
-    case Action::kUnsupported: {
-        const bool posted = NotifyUnsupportedType() != FALSE;
-        std::printf("vorn-notify: NotifyUnsupportedType() %s\n", posted ? "posted" : "failed");
-        return posted;
-    }
+        return NotifyUpgrade(action.code, rule);
+    case Action::kUnsupported:
+        return NotifyUnsupported();
     case Action::kShow:
         Show();
         return true;
@@ -117,9 +172,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
+    DropRule rule;
     bool allPosted = true;
     for (const Action& action : actions) {
-        allPosted = Perform(action) && allPosted;
+        allPosted = Perform(action, rule) && allPosted;
         std::fflush(stdout);
     }
     return allPosted ? 0 : 1;

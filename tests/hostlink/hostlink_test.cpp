@@ -418,6 +418,63 @@ const Squatter kSquatters[] = {
 INSTANTIATE_TEST_SUITE_P(Squatters, UnavailableSlot, ::testing::ValuesIn(kSquatters),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// vorn-notify, run against each state the slot can be in: it fails (exit 1) when a
+// notification cannot reach a host window, and a call that the rule drops is no failure.
+enum class SlotSituation { kEmpty, kLiveWindow, kDeadWindow, kUnavailable };
+
+struct NotifierCase {
+    const char* name;
+    SlotSituation situation;
+    const wchar_t* arguments;
+    int exitCode;
+    std::vector<Posted> expected;
+};
+
+void PrintTo(const NotifierCase& c, std::ostream* os) { *os << c.name; }
+
+class Notifier : public ::testing::TestWithParam<NotifierCase> {};
+
+TEST_P(Notifier, ExitsWithWhetherItsNotificationsArrived) {
+    MessageWindow window;
+    uint32_t stored = 0;
+    if (GetParam().situation == SlotSituation::kLiveWindow) {
+        stored = window.value();
+    } else if (GetParam().situation == SlotSituation::kDeadWindow) {
+        MessageWindow gone;
+        stored = gone.value();
+    }
+    std::unique_ptr<SlotHolder> holder;
+    if (stored != 0) {
+        holder = std::make_unique<SlotHolder>(stored);
+        ASSERT_TRUE(holder->WaitUntilStored());
+    }
+    HANDLE squatter = GetParam().situation == SlotSituation::kUnavailable
+                          ? CreateMutexSquatter()
+                          : nullptr;
+    const std::wstring notifier =
+        L"\"" + vorn::test::ExecutableFolder() + L"vorn-notify.exe\" " + GetParam().arguments;
+    EXPECT_EQ(GetParam().exitCode, vorn::test::RunProcess(notifier));
+    EXPECT_EQ(GetParam().expected, window.Drain());
+    if (squatter != nullptr) {
+        CloseHandle(squatter);
+    }
+}
+
+const NotifierCase kNotifierCases[] = {
+    {"LiveWindowWithTheDrop", SlotSituation::kLiveWindow, L"3 5 7", 0,
+     {UpgradeEvent(3), UpgradeEvent(7)}},
+    {"LiveWindowUnsupported", SlotSituation::kLiveWindow, L"--unsupported", 0, {kUnsupported}},
+    {"EmptySlot", SlotSituation::kEmpty, L"3 5 7", 1, {}},
+    {"EmptySlotUnsupported", SlotSituation::kEmpty, L"--unsupported", 1, {}},
+    {"DeadWindow", SlotSituation::kDeadWindow, L"4", 1, {}},
+    {"DeadWindowUnsupported", SlotSituation::kDeadWindow, L"--unsupported", 1, {}},
+    {"UnavailableSlot", SlotSituation::kUnavailable, L"4 --unsupported", 1, {}},
+    {"ShowAloneIsNoNotification", SlotSituation::kEmpty, L"--show", 0, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Notifier, ::testing::ValuesIn(kNotifierCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Two threads: the first call of the process is still inside PostMessageW when the second
 // one comes. The DLL's import of PostMessageW is redirected, so that the first post waits
 // until the second call has returned.
