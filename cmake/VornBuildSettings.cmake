@@ -30,23 +30,21 @@ if(VORN_SHARED_RUNTIME)
       set(runtime_path ${runtime_path_${runtime_dll}})
     endif()
     file(COPY ${runtime_path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    list(APPEND VORN_RUNTIME_DLLS ${runtime_path})
   endforeach()
 endif()
 
-# nlohmann-json, header-only. A cross build takes it from the build machine's headers,
-# through a folder that holds nothing else, so that no other host header can leak in.
+# nlohmann-json, header-only, from the build machine's headers, through a folder that holds
+# nothing else, so that no other header of the build machine can leak into a cross build.
 add_library(vorn_json INTERFACE)
-find_package(nlohmann_json 3 CONFIG QUIET)
-if(nlohmann_json_FOUND)
-  target_link_libraries(vorn_json INTERFACE nlohmann_json::nlohmann_json)
-else()
-  find_path(VORN_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include /usr/local/include
-            NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-  set(json_dir ${CMAKE_BINARY_DIR}/third-party/include)
-  file(MAKE_DIRECTORY ${json_dir})
-  file(CREATE_LINK ${VORN_NLOHMANN_INCLUDE}/nlohmann ${json_dir}/nlohmann SYMBOLIC)
-  target_include_directories(vorn_json SYSTEM INTERFACE ${json_dir})
+find_path(VORN_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include /usr/local/include
+          NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(json_dir ${CMAKE_BINARY_DIR}/third-party/include)
+file(MAKE_DIRECTORY ${json_dir})
+if(NOT EXISTS ${json_dir}/nlohmann)
+  file(CREATE_LINK ${VORN_NLOHMANN_INCLUDE}/nlohmann ${json_dir}/nlohmann COPY_ON_ERROR SYMBOLIC)
 endif()
+target_include_directories(vorn_json SYSTEM INTERFACE ${json_dir})
 
 # vorn_without_cxx_runtime(TARGET): a DLL that a host may load and free without end. With
 # the static runtime it links no exception machinery (which keeps an emergency pool on the

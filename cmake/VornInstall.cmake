@@ -9,6 +9,14 @@ install(TARGETS VornService vorn_headers EXPORT VornServiceTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES include/VornService.h include/Vorn.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_BINARY_DIR}/include/libVorn.a DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The toolchain file that host projects configure with, and the scripts with which it runs
+# their programs under Wine.
+install(FILES cmake/toolchain-i686-w64-mingw32.cmake DESTINATION ${CMAKE_INSTALL_DATADIR}/VornService)
+install(PROGRAMS cmake/wine-run.sh cmake/wine-prefix.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/VornService)
+# With the shared runtime, its DLLs go beside VornService.dll: a host ships them too.
+if(VORN_SHARED_RUNTIME)
+  install(FILES ${VORN_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/VornService)
 install(EXPORT VornServiceTargets NAMESPACE VornService:: DESTINATION ${config_dir})

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "VornService.h"
-#include "text.h"
+#include "console_text.h"
 
 namespace vorn::demo {
 namespace {

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "console_output.h"
 #include "demo_host.h"
 #include "options.h"
-#include "text.h"
+#include "console_text.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool LoadCatalog(const std::wstring& path) {
     }
     char error[512] = "";
     if (!load(path.c_str(), error, sizeof(error))) {
-        std::fprintf(stderr, "vorn-demo: %s\n", error);
+        vorn::common::WriteLine(stderr, std::string("vorn-demo: ") + error);
         return false;
     }
     return true;
@@ -43,6 +44,7 @@ bool LoadCatalog(const std::wstring& path) {
 }  // namespace
 
 int main() {
+    vorn::common::SetUpConsoleOutput();
     vorn::demo::Options options;
     std::string error;
     if (!vorn::demo::ParseOptions(Arguments(), options, error)) {

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "text.h"
+#include "console_text.h"
 
 namespace vorn::demo {
 

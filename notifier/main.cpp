@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "VornService.h"
+#include "console_output.h"
 #include "win32_owners.h"
 
 namespace {
@@ -167,6 +168,7 @@ bool Perform(const Action& action, DropRule& rule) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vorn::common::SetUpConsoleOutput();
     std::vector<Action> actions;
     if (!ParseActions(argc, argv, actions)) {
         std::fprintf(stderr, "%s\n", kUsage);

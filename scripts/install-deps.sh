@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Installs the cross toolchain, Wine and the test sources on a Debian machine.
-# Does nothing (and needs no network) when everything is already present.
+# Installs what the project needs on a Debian 12 machine: make, CMake, the i686 mingw-w64
+# cross compiler, Wine with its 32-bit part, clang and lld, the GoogleTest and nlohmann-json
+# sources and cppcheck. Does nothing (and needs no network) when everything is present.
+# As root it installs at once; otherwise through sudo, and without sudo it says what to
+# run as root and installs nothing. It prints one line per step; the package manager's
+# own output goes to a log file, named when a step fails.
 set -euo pipefail
 
 packages=(
   make cmake
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386
+  clang lld
   googletest nlohmann-json3-dev cppcheck
   ${EXTRA_PACKAGES:-}
 )
@@ -17,12 +22,36 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "install-deps: installing ${missing[*]}" >&2
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $sudo dpkg --add-architecture i386
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    here=$(cd "$(dirname "$0")" && pwd)
+    echo "install-deps: missing packages: ${missing[*]}" >&2
+    echo "install-deps: there is no sudo here; as root, run: bash $here/install-deps.sh" >&2
+    exit 1
+  fi
+  as_root=(sudo)
 fi
+
+log=${VORN_INSTALL_LOG:-${TMPDIR:-/tmp}/vorn-install-deps.log}
+: >"$log"
+step() {
+  local what=$1
+  shift
+  echo "install-deps: $what"
+  if ! "$@" >>"$log" 2>&1; then
+    echo "install-deps: failed while $what; the full log is $log" >&2
+    tail -n 5 "$log" >&2
+    exit 1
+  fi
+}
+
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  step "adding the i386 architecture (for wine32)" "${as_root[@]}" dpkg --add-architecture i386
+fi
+step "updating the package lists" "${as_root[@]}" apt-get update -q
+step "installing ${#missing[@]} packages (a few minutes on a fresh machine)" \
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "install-deps: done"

@@ -1,11 +1,11 @@
-# Installs this build into a fresh folder, builds the outside host project against the
-# installed package and runs it with the stand-in Vorn.dll beside it.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DPROJECT_DIR=... [-DTOOLCHAIN=...]
-#         [-DEMULATOR=a|b] -P check_consumer.cmake
+# Follows the README's recipe for host projects to the letter: installs this build, builds
+# the host project (whose CMakeLists.txt is the README's) with nothing but the installed
+# toolchain file and the prefix, and runs it with the DLLs beside it, as a host ships them.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DPROJECT_DIR=... -DREADME=... [-DNATIVE=ON]
+#         -P check_consumer.cmake
 cmake_policy(VERSION 3.21)
-string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 file(REMOVE_RECURSE ${WORK_DIR})
-set(prefix ${WORK_DIR}/install)
+set(prefix ${WORK_DIR}/opt/vorn)
 
 function(step)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -16,17 +16,32 @@ function(step)
   set(last_output "${out}" PARENT_SCOPE)
 endfunction()
 
+file(READ ${README} readme)
+file(READ ${PROJECT_DIR}/CMakeLists.txt project_file)
+string(FIND "${readme}" "${project_file}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "README.md no longer shows ${PROJECT_DIR}/CMakeLists.txt as it is")
+endif()
+
 step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-set(configure ${CMAKE_COMMAND} -S ${PROJECT_DIR} -B ${WORK_DIR}/build -DCMAKE_BUILD_TYPE=Release
-              -DCMAKE_PREFIX_PATH=${prefix} -DVornService_DIR=${prefix}/lib/cmake/VornService)
-if(TOOLCHAIN)
-  list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+file(COPY ${PROJECT_DIR}/ DESTINATION ${WORK_DIR}/my_player)
+set(configure ${CMAKE_COMMAND} -S ${WORK_DIR}/my_player -B ${WORK_DIR}/my_player/build
+              -DCMAKE_PREFIX_PATH=${prefix})
+if(NOT NATIVE)
+  list(APPEND configure
+       -DCMAKE_TOOLCHAIN_FILE=${prefix}/share/VornService/toolchain-i686-w64-mingw32.cmake)
 endif()
 step(${configure})
-step(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+step(${CMAKE_COMMAND} --build ${WORK_DIR}/my_player/build)
 
-file(COPY ${prefix}/bin/VornService.dll ${BUILD_DIR}/bin/Vorn.dll DESTINATION ${WORK_DIR}/build)
-step(${EMULATOR} ${WORK_DIR}/build/consumer.exe)
+set(folder ${WORK_DIR}/my_player/build)
+file(GLOB dlls ${prefix}/bin/*.dll)
+file(COPY ${dlls} ${BUILD_DIR}/bin/Vorn.dll DESTINATION ${folder})
+if(NATIVE)
+  step(${folder}/my_player.exe)
+else()
+  step(${prefix}/share/VornService/wine-run.sh ${BUILD_DIR}/wineprefix ${folder}/my_player.exe)
+endif()
 if(NOT last_output MATCHES "consumer: offer Quillo Pro 12 at \\$49\\.99")
   message(FATAL_ERROR "the consumer did not see the stand-in's offer")
 endif()

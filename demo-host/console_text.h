@@ -1,4 +1,4 @@
-// UTF-16 texts on a UTF-8 console.
+// Console output of the sample host: UTF-16 texts as UTF-8 lines.
 #pragma once
 
 #include <string>
