@@ -160,7 +160,7 @@ void DemoHost::Buy() {
     PrintLine("purchase: went through; installing in the background");
     purchaseFailed_ = false;
     installing_ = true;
-    lastPercent_ = -1;
+    lastPercent_ = 0;  // where the purchase has just put it: nothing to show yet
     lastChange_ = GetTickCount64();
     if (buyButton_ != nullptr) {
         EnableWindow(buyButton_, FALSE);

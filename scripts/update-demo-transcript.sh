@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs the demo as `make demo` does and writes its output into README.md as the demo
+# transcript, which the test demo.transcript then compares with each run.
+#   update-demo-transcript.sh            (VORN_BUILD_DIR: the build folder)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+bash "$root/scripts/demo.sh" >"$out"
+cmake -DREADME="$root/README.md" -DUPDATE_FROM="$out" -P "$root/tests/programs/demo_transcript.cmake"
