@@ -12,50 +12,46 @@
 
 #include "VornService.h"
 #include "VornStandin.h"
+#include "module_path.h"
 #include "timing.h"
+#include "win32_owners.h"
 
 namespace {
 
 using vorn::bench::Median;
 using vorn::bench::NowNs;
-
-std::wstring Folder() {
-    wchar_t path[MAX_PATH] = L"";
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
+using vorn::win32::UniqueHandle;
 
 // Runs a program of this folder and returns what it printed on stdout; empty on failure.
 std::string Capture(const std::wstring& arguments) {
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE read = nullptr;
-    HANDLE write = nullptr;
-    if (!CreatePipe(&read, &write, &inherit, 0)) {
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
         return "";
     }
-    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    const UniqueHandle read(readEnd);
+    UniqueHandle write(writeEnd);
+    SetHandleInformation(read.get(), HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = write;
+    startup.hStdOutput = write.get();
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION info = {};
-    std::wstring commandLine = L"\"" + Folder() + L"vorn_bench_select.exe\" " + arguments;
+    std::wstring commandLine = L"\"" + vorn::win32::ExecutableFolder() + L"vorn_bench_select.exe\" " + arguments;
     const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
                                         nullptr, nullptr, &startup, &info);
-    CloseHandle(write);
+    const vorn::win32::UniqueProcess child(info);
+    write.reset();  // the child's copy is the only writer left: reading ends with it
     std::string output;
     char buffer[256];
     DWORD got = 0;
-    while (started && ReadFile(read, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
+    while (started && ReadFile(read.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0) {
         output.append(buffer, got);
     }
-    CloseHandle(read);
     if (started) {
-        WaitForSingleObject(info.hProcess, INFINITE);
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
+        WaitForSingleObject(child.process.get(), INFINITE);
     }
     return output;
 }
@@ -185,8 +181,8 @@ int main() {
     LoadLibraryW(L"shlwapi.dll");
     VornStandin_CallCount(VORN_STANDIN_GET_ITEMS);
 
-    const std::wstring dll = Folder() + L"VornService.dll";
-    const std::wstring minimal = Folder() + L"MinimalSlot.dll";
+    const std::wstring dll = vorn::win32::ExecutableFolder() + L"VornService.dll";
+    const std::wstring minimal = vorn::win32::ExecutableFolder() + L"MinimalSlot.dll";
     std::vector<Row> rows;
 
     const SIZE_T before = CommittedPrivateBytes();

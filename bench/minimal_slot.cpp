@@ -2,11 +2,13 @@
 // load, as VornService.dll does, and nothing else. The benchmark's yardstick for loading.
 #include <windows.h>
 
+#include "VornService.h"
+
 namespace {
 
 struct Slot {
     HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4,
-                                        L"VornHWND");
+                                        VORN_HWND_SLOT_NAME);
     void* view = mapping != nullptr ? MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0) : nullptr;
 };
 

@@ -58,12 +58,20 @@ function(vorn_without_cxx_runtime target runtime_source)
   if(VORN_SHARED_RUNTIME)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES CXX_STANDARD 20)
-  target_compile_options(${target} PRIVATE
-    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
-    -fno-asynchronous-unwind-tables)
+  vorn_without_exceptions(${target})
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=dllcrt2.o
                   OUTPUT_VARIABLE dll_startup OUTPUT_STRIP_TRAILING_WHITESPACE)
   target_link_options(${target} PRIVATE -nostartfiles ${dll_startup})
   target_sources(${target} PRIVATE ${runtime_source})
+endfunction()
+
+# vorn_without_exceptions(TARGET): compiled as code that goes into that DLL.
+function(vorn_without_exceptions target)
+  if(VORN_SHARED_RUNTIME)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES CXX_STANDARD 20)
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
+    -fno-asynchronous-unwind-tables)
 endfunction()

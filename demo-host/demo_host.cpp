@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "VornService.h"
 #include "console_text.h"
+#include "module_path.h"
 
 namespace vorn::demo {
 namespace {
@@ -15,13 +17,6 @@ constexpr wchar_t kWindowClass[] = L"VornDemoHost";
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMs = 50;
 constexpr int kBuyButtonId = 100;
-
-std::wstring ExecutableFolder() {
-    wchar_t path[MAX_PATH] = L"";
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
 
 std::string Hex(uintptr_t value) {
     char text[16];
@@ -34,9 +29,8 @@ std::string Hex(uintptr_t value) {
 DemoHost::DemoHost(const Options& options) : options_(options) {}
 
 DemoHost::~DemoHost() {
-    for (HANDLE notifier : notifiers_) {
-        WaitForSingleObject(notifier, 10000);
-        CloseHandle(notifier);
+    for (const vorn::win32::UniqueHandle& notifier : notifiers_) {
+        WaitForSingleObject(notifier.get(), 10000);
     }
     if (window_ != nullptr) {
         DestroyWindow(window_);
@@ -129,7 +123,7 @@ void DemoHost::PrintOffer() {
 }
 
 void DemoHost::StartNotifiers() {
-    const std::wstring program = L"\"" + ExecutableFolder() + L"vorn-notify.exe\" ";
+    const std::wstring program = L"\"" + vorn::win32::ExecutableFolder() + L"vorn-notify.exe\" ";
     for (const std::wstring& args : options_.notifiers) {
         std::wstring commandLine = program + args;
         STARTUPINFOW startup = {};
@@ -141,8 +135,7 @@ void DemoHost::StartNotifiers() {
             std::fprintf(stderr, "vorn-demo: cannot start vorn-notify (error %lu)\n", GetLastError());
             continue;
         }
-        CloseHandle(info.hThread);
-        notifiers_.push_back(info.hProcess);
+        notifiers_.push_back(std::move(vorn::win32::UniqueProcess(info).process));
     }
 }
 
@@ -168,8 +161,8 @@ void DemoHost::Buy() {
 }
 
 bool DemoHost::NotifiersDone() const {
-    for (HANDLE notifier : notifiers_) {
-        if (WaitForSingleObject(notifier, 0) != WAIT_OBJECT_0) {
+    for (const vorn::win32::UniqueHandle& notifier : notifiers_) {
+        if (WaitForSingleObject(notifier.get(), 0) != WAIT_OBJECT_0) {
             return false;
         }
     }

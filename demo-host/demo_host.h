@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "options.h"
+#include "win32_owners.h"
 #include "progress_view.h"
 
 namespace vorn::demo {
@@ -44,7 +45,7 @@ private:
     HWND buyButton_ = nullptr;
     HWND progressBar_ = nullptr;
     ProgressView view_;
-    std::vector<HANDLE> notifiers_;
+    std::vector<vorn::win32::UniqueHandle> notifiers_;
     bool installing_ = false;
     bool attempted_ = false;
     bool purchaseFailed_ = false;

@@ -18,9 +18,9 @@
 #include <stdbool.h>
 #endif
 
-#ifdef VORN_STANDIN_BUILD
-#define VORN_API __declspec(dllexport)
-#else
+/* How the entry points are declared: imported from Vorn.dll, unless the module that
+ * includes this defines VORN_API first. */
+#ifndef VORN_API
 #define VORN_API __declspec(dllimport)
 #endif
 
@@ -99,10 +99,15 @@ VORN_API void __cdecl Vorn_Uninitialize(void);
 
 /* The layout of the 32-bit library; a 64-bit build has no such library to talk to. */
 #if UINTPTR_MAX == 0xFFFFFFFFu
-#ifdef __cplusplus
+#if defined(__cplusplus)
 #define VORN_LAYOUT_ASSERT(cond) static_assert(cond, #cond)
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define VORN_LAYOUT_ASSERT(cond) _Static_assert(cond, #cond)
+#else
+/* C99 has no static assertion: an array type of negative size fails the same way. */
+#define VORN_LAYOUT_GLUE(a, b) a##b
+#define VORN_LAYOUT_NAME(line) VORN_LAYOUT_GLUE(Vorn_LayoutCheck, line)
+#define VORN_LAYOUT_ASSERT(cond) typedef char VORN_LAYOUT_NAME(__LINE__)[(cond) ? 1 : -1]
 #endif
 VORN_LAYOUT_ASSERT(sizeof(Vorn_Result) == 4);
 VORN_LAYOUT_ASSERT(offsetof(Vorn_CategoryNode, categories) == 20);
@@ -122,6 +127,8 @@ VORN_LAYOUT_ASSERT(sizeof(Vorn_Progress) == 8);
 VORN_LAYOUT_ASSERT(offsetof(Vorn_Progress, total) == 4);
 VORN_LAYOUT_ASSERT(sizeof(wchar_t) == 2);
 #undef VORN_LAYOUT_ASSERT
+#undef VORN_LAYOUT_NAME
+#undef VORN_LAYOUT_GLUE
 #endif
 
 #endif /* VORN_H */

@@ -1,10 +1,17 @@
 /*
- * VornService.h - the public interface of VornService.dll.
+ * VornService.h - the public interface of VornService.dll, the one place where each call's
+ * contract is written down.
  *
- * The C++ class VornService is the upgrade offer: the newest version upgrade in the store
- * catalog of Vorn.dll, its prices and properties, its purchase and its background
- * installation. It is exported as a whole class, so a host that uses it must be built with
- * the same mingw-w64 GCC as the DLL (the std::wstring results cross the boundary).
+ * The DLL serves the upgrade offer: the newest version upgrade in the store catalog of
+ * Vorn.dll, its prices and properties, its purchase and its background installation. It
+ * has three interfaces, all over one object of the process:
+ *   - the flat exports of the host link and the edition query (C);
+ *   - the C interface of the offer, VornService_* (C), for a host built with any compiler
+ *     or written in any language that calls C functions in a DLL;
+ *   - the C++ class VornService, exported as a whole class, for a host built with the same
+ *     mingw-w64 GCC as the DLL (its std::wstring results cross the boundary); and inline
+ *     wrappers over the C interface, namespace vorn::c, for C++ hosts of other compilers.
+ * The DLL is 32-bit only. Every export is __cdecl and undecorated.
  */
 #ifndef VORNSERVICE_H
 #define VORNSERVICE_H
@@ -64,6 +71,59 @@ VORNSERVICE_API BOOL __cdecl NotifyUnsupportedType(void);
  * is not waited for and its failure is not reported. */
 VORNSERVICE_API bool __cdecl NotifyUpgradeEvent(int32_t event);
 
+/*
+ * The C interface of the offer. Every function answers from VornService::Instance(): one
+ * object, one selection cache and one progress value, whichever interface asks first.
+ * Yes/no results are int32_t 0 or 1 (never a one-byte bool). Any thread may call any of
+ * them at any time; BuyUpgrade blocks for the whole purchase.
+ *
+ * Texts: a function with (buffer, capacity) returns the text's length in UTF-16 code
+ * units, without the terminating NUL. When `buffer` is not null and `capacity` exceeds
+ * that length, it copies the whole text and the NUL; when `capacity` is 1..length it
+ * writes an empty text (buffer[0] = 0), never a cut one; with a null `buffer` or a
+ * `capacity` of 0 it writes nothing (a size query). No offer: length 0. Nothing that the
+ * DLL allocates crosses the boundary.
+ */
+
+/* What the DLL knows of the installations of this process. */
+typedef struct VornService_InstallState {
+    uint32_t size;          /* set by the caller to sizeof(VornService_InstallState) */
+    uint32_t purchases;     /* BuyUpgrade calls in this process that went through */
+    uint32_t running;       /* of their installations, those whose Vorn_Install has not returned */
+    uint32_t ended;         /* those whose Vorn_Install has returned */
+    uint32_t notStarted;    /* those whose worker thread could not be started */
+    Vorn_Result lastResult; /* what the Vorn_Install that returned last yielded; 0 before any */
+} VornService_InstallState;
+
+/* VornService::InitVorn: 200. */
+VORNSERVICE_API Vorn_Result __cdecl VornService_InitVorn(void);
+/* VornService::GetVornPath, as a text. */
+VORNSERVICE_API uint32_t __cdecl VornService_GetVornPath(wchar_t* buffer, uint32_t capacity);
+/* VornService::GetDownloadProgress. */
+VORNSERVICE_API int32_t __cdecl VornService_GetDownloadProgress(void);
+/* VornService::SetDownloadProgress. */
+VORNSERVICE_API void __cdecl VornService_SetDownloadProgress(int32_t progress);
+/* VornService::GetItems: Vorn_GetItems(out), its result unchanged. */
+VORNSERVICE_API Vorn_Result __cdecl VornService_GetItems(Vorn_CategoryNode** out);
+/* VornService::GetPrice, as a text. */
+VORNSERVICE_API uint32_t __cdecl VornService_GetPrice(wchar_t* buffer, uint32_t capacity);
+/* VornService::GetOriginalPrice, as a text. */
+VORNSERVICE_API uint32_t __cdecl VornService_GetOriginalPrice(wchar_t* buffer, uint32_t capacity);
+/* 1 when the selection finds an offer (then cached as the class caches it), else 0. */
+VORNSERVICE_API int32_t __cdecl VornService_HasOffer(void);
+/* VornService::IsDiscounted: 1 or 0. */
+VORNSERVICE_API int32_t __cdecl VornService_IsDiscounted(void);
+/* VornService::GetValue: a pointer into catalog memory, or null. */
+VORNSERVICE_API const wchar_t* __cdecl VornService_GetValue(const wchar_t* key);
+/* VornService::BuyUpgrade: 1 when the purchase went through, else 0. */
+VORNSERVICE_API int32_t __cdecl VornService_BuyUpgrade(HWND owner);
+/* Fills *state with one consistent snapshot, in which purchases == running + ended +
+ * notStarted, and returns 1. Returns 0 and writes nothing when `state` is null or
+ * state->size is smaller than the structure. Purchases of both interfaces count. The
+ * purchase library defines no success value for Vorn_Install: lastResult is its result
+ * as it is. */
+VORNSERVICE_API int32_t __cdecl VornService_GetInstallState(VornService_InstallState* state);
+
 #ifdef __cplusplus
 }
 #endif
@@ -75,8 +135,10 @@ VORNSERVICE_API bool __cdecl NotifyUpgradeEvent(int32_t event);
 #include <string>
 
 /*
- * The process-wide upgrade offer service. Every member runs on the calling thread and takes
- * no lock. Failures are reported by value only: false, a null pointer or an empty string.
+ * The process-wide upgrade offer service. Every member runs on the calling thread; none
+ * waits, except Instance() while another thread constructs the object and BuyUpgrade for
+ * the purchase. Failures are reported by value only: false, a null pointer or an empty
+ * string; a failed allocation while a returned string is built ends the process.
  */
 class VORNSERVICE_API VornService {
 public:
@@ -104,7 +166,10 @@ public:
     /* Stores `progress` as it is, without clamping to 0..100. */
     void SetDownloadProgress(int32_t progress);
 
-    /* Calls Vorn_GetItems(out) and returns its result unchanged; caches nothing. */
+    /* Calls Vorn_GetItems(out) and returns its result unchanged; caches nothing. Once it
+     * has handed out a catalog, Vorn.dll stays loaded until the process ends. */
+    Vorn_Result GetItems(Vorn_CategoryNode** out);
+    /* The same, for hosts built against the earlier declaration. */
     Vorn_Result GetItems(const Vorn_CategoryNode** out);
 
     /* The current price text of the upgrade offer; empty when there is no offer or it
@@ -128,12 +193,14 @@ public:
      * Vorn_Install, whose callbacks store the percentage done (done * 100 / total, not
      * clamped; a total of 0 changes nothing). True when the purchase went through, even if
      * the worker could not be started; false when there is no offer or the purchase failed,
-     * and then nothing else changes. Nothing marks the end of the installation: the host
-     * sees only the last percentage stored. While a worker runs it keeps VornService.dll
-     * loaded, so a host may free the DLL at any time. */
+     * and then nothing else changes. VornService_GetInstallState tells when and how each
+     * installation ended. While a worker runs it keeps VornService.dll loaded, so a host
+     * may free the DLL at any time. */
     bool BuyUpgrade(HWND owner);
 
 private:
+    friend struct VornServiceInternals;  /* the C interface, inside the DLL */
+
     VornService();
     ~VornService();
     VornService(const VornService&) = delete;
@@ -144,11 +211,56 @@ private:
      * Vorn_GetItems again. Null when there is none. */
     const Vorn_Item* _GetLatestItem();
 
+    /* The fields are fixed by the class's layout, which hosts compiled against it share.
+     * _auxText is part of it although nothing reads it; so is a module flag that makes the
+     * destructor call Vorn_Uninitialize when this module initialized the library, which
+     * this edition never does. */
     const wchar_t* _titleKey;
     const wchar_t* _auxText;
     std::atomic<const Vorn_Item*> _latestItem;
     std::atomic<int32_t> _downloadProgress;
 };
+
+/*
+ * For C++ hosts built with another compiler: the C interface with the texts built on the
+ * host's side. Each function means what the C function of the same name means.
+ */
+namespace vorn {
+namespace c {
+
+/* A text of the C interface, asked for again if it grew between the two calls. */
+inline std::wstring Text(uint32_t(__cdecl* get)(wchar_t*, uint32_t)) {
+    std::wstring text;
+    for (uint32_t length = get(nullptr, 0); length > 0; length = get(nullptr, 0)) {
+        text.resize(length + 1);
+        const uint32_t written = get(&text[0], length + 1);
+        if (written <= length) {
+            text.resize(written);
+            return text;
+        }
+    }
+    return std::wstring();
+}
+
+inline std::wstring VornPath() { return Text(VornService_GetVornPath); }
+inline std::wstring Price() { return Text(VornService_GetPrice); }
+inline std::wstring OriginalPrice() { return Text(VornService_GetOriginalPrice); }
+inline bool HasOffer() { return VornService_HasOffer() != 0; }
+inline bool IsDiscounted() { return VornService_IsDiscounted() != 0; }
+inline const wchar_t* Value(const wchar_t* key) { return VornService_GetValue(key); }
+inline bool BuyUpgrade(HWND owner) { return VornService_BuyUpgrade(owner) != 0; }
+inline int32_t DownloadProgress() { return VornService_GetDownloadProgress(); }
+
+/* The installation state; every field 0 (and size set) if the DLL could not fill it. */
+inline VornService_InstallState InstallState() {
+    VornService_InstallState state = {};
+    state.size = sizeof(state);
+    VornService_GetInstallState(&state);
+    return state;
+}
+
+}  // namespace c
+}  // namespace vorn
 
 #endif /* __cplusplus */
 

@@ -1,71 +1,13 @@
-// The catalog: selection of the newest version upgrade and the queries about it.
+// The offer as the class serves it: the selection cache and the queries about the offer.
 //
-// Catalog memory belongs to Vorn.dll and is only read here. A null where the catalog
-// should hold a name, an item, a key or a title is taken as an absent entry.
+// Catalog memory belongs to Vorn.dll and is only read here; the rule that picks the offer
+// is offer_selection's.
 #include <atomic>
-#include <cwchar>
 
 #include "VornService.h"
+#include "offer_selection.h"
 
 namespace {
-
-constexpr wchar_t kUpgradeCategory[] = L"VersionUpgrade";
-constexpr wchar_t kTitlePattern[] = L"Quillo Pro %d";
-
-bool TextEquals(const wchar_t* a, const wchar_t* b) {
-    return a != nullptr && b != nullptr && std::wcscmp(a, b) == 0;
-}
-
-bool IsUpgradeCategory(const Vorn_Category& category) {
-    return TextEquals(category.name, kUpgradeCategory) && category.items != nullptr &&
-           category.itemCount > 0;
-}
-
-// The version number that a title carries; 0 for a title that does not match.
-int32_t TitleNumber(const wchar_t* title) {
-    int n = 0;
-    std::swscanf(title, kTitlePattern, &n);
-    return n;
-}
-
-// The best "title" number of one item, raising `best` and reporting whether it did.
-bool RaisesBest(const Vorn_Item& item, const wchar_t* titleKey, int32_t& best) {
-    if (item.properties == nullptr || item.propertyCount == 0) {
-        return false;
-    }
-    bool raised = false;
-    for (uint32_t i = 0; i < item.propertyCount; ++i) {
-        const Vorn_Property& property = item.properties[i];
-        if (!TextEquals(property.key, titleKey) || property.value == nullptr) {
-            continue;
-        }
-        const int32_t n = TitleNumber(property.value);
-        if (n > best) {
-            best = n;
-            raised = true;
-        }
-    }
-    return raised;
-}
-
-// The newest upgrade item of a catalog, or null.
-const Vorn_Item* FindNewest(const Vorn_CategoryNode& root, const wchar_t* titleKey) {
-    const Vorn_Item* newest = nullptr;
-    int32_t best = 0;
-    for (uint32_t c = 0; c < root.categoryCount; ++c) {
-        const Vorn_Category& category = root.categories[c];
-        if (!IsUpgradeCategory(category)) {
-            continue;
-        }
-        for (uint32_t i = 0; i < category.itemCount; ++i) {
-            const Vorn_Item* item = category.items[i];
-            if (item != nullptr && RaisesBest(*item, titleKey, best)) {
-                newest = item;
-            }
-        }
-    }
-    return newest;
-}
 
 std::wstring CopyText(const wchar_t* text) { return text != nullptr ? text : L""; }
 
@@ -84,6 +26,12 @@ void KeepCatalogMemoryLoaded() {
 
 }  // namespace
 
+Vorn_Result VornService::GetItems(Vorn_CategoryNode** out) {
+    // The library hands out read-only memory through a pointer to const; the documented
+    // interface takes a plain pointer, which the host must not write through either.
+    return GetItems(const_cast<const Vorn_CategoryNode**>(out));
+}
+
 Vorn_Result VornService::GetItems(const Vorn_CategoryNode** out) {
     const Vorn_Result result = Vorn_GetItems(out);
     if (out != nullptr && *out != nullptr) {
@@ -93,54 +41,44 @@ Vorn_Result VornService::GetItems(const Vorn_CategoryNode** out) {
 }
 
 const Vorn_Item* VornService::_GetLatestItem() {
-    const Vorn_Item* latest = _latestItem.load();
-    if (latest != nullptr) {
-        return latest;
+    const Vorn_Item* cached = _latestItem.load();
+    if (cached != nullptr) {
+        return cached;
     }
     const Vorn_CategoryNode* root = nullptr;
     Vorn_GetItems(&root);
-    if (root == nullptr || root->categories == nullptr || root->categoryCount == 0) {
-        return nullptr;
-    }
-    // The walk keeps its best candidate to itself and publishes only the winner, so that a
-    // caller on another thread never sees a lower-numbered candidate; the first winner
+    // The walk keeps its best candidate to itself and only the offer is published, so that
+    // a caller on another thread never sees a lower-numbered candidate; the first offer
     // published stays for the life of the process.
-    const Vorn_Item* newest = FindNewest(*root, _titleKey);
-    if (newest == nullptr) {
+    const Vorn_Item* offer = vorn::service::SelectOffer(root, _titleKey);
+    if (offer == nullptr) {
         return nullptr;
     }
     KeepCatalogMemoryLoaded();
-    if (_latestItem.compare_exchange_strong(latest, newest)) {
-        return newest;
+    if (_latestItem.compare_exchange_strong(cached, offer)) {
+        return offer;
     }
-    return latest;
+    return cached;
 }
 
 std::wstring VornService::GetPrice() {
-    const Vorn_Item* item = _GetLatestItem();
-    return item != nullptr ? CopyText(item->currentPrice) : std::wstring();
+    const Vorn_Item* offer = _GetLatestItem();
+    return offer != nullptr ? CopyText(offer->currentPrice) : std::wstring();
 }
 
 std::wstring VornService::GetOriginalPrice() {
-    const Vorn_Item* item = _GetLatestItem();
-    return item != nullptr ? CopyText(item->originalPrice) : std::wstring();
+    const Vorn_Item* offer = _GetLatestItem();
+    return offer != nullptr ? CopyText(offer->originalPrice) : std::wstring();
 }
 
 bool VornService::IsDiscounted() {
+    // Both prices as the host reads them, each through its own query.
     const std::wstring price = GetPrice();
     const std::wstring original = GetOriginalPrice();
-    return !price.empty() && !original.empty() && price != original;
+    return vorn::service::IsDiscount(price.c_str(), original.c_str());
 }
 
 const wchar_t* VornService::GetValue(const wchar_t* key) {
-    const Vorn_Item* item = _GetLatestItem();
-    if (item == nullptr || key == nullptr || item->properties == nullptr) {
-        return nullptr;
-    }
-    for (uint32_t i = 0; i < item->propertyCount; ++i) {
-        if (TextEquals(item->properties[i].key, key)) {
-            return item->properties[i].value;
-        }
-    }
-    return nullptr;
+    const Vorn_Item* offer = _GetLatestItem();
+    return offer != nullptr ? vorn::service::PropertyValue(*offer, key) : nullptr;
 }

@@ -1,5 +1,7 @@
 // The purchase and the background installation with its progress callback.
 #include "VornService.h"
+#include "install_state.h"
+#include "win32_owners.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
@@ -23,26 +25,27 @@ bool __cdecl OnInstallProgress(void* /*first*/, const Vorn_Progress* progress, v
 // even after the host has freed the DLL. The reference is dropped as the thread ends.
 DWORD WINAPI InstallWorker(void* parameter) {
     const auto* item = static_cast<const Vorn_Item*>(parameter);
-    if (item != nullptr) {
-        alignas(8) unsigned char scratch[8];
+    alignas(8) unsigned char scratch[8];
+    const Vorn_Result result =
         Vorn_Install(item->id, L"downloadEXE", 0, 0, 0, OnInstallProgress, scratch);
-    }
+    vorn::service::CountInstallEnded(result);
     FreeLibraryAndExitThread(ThisModule(), 0);
 }
 
-// Starts a detached InstallWorker for `item`. Nothing is reported when that fails.
-void StartInstallWorker(const Vorn_Item* item) {
+// Starts a detached InstallWorker for `item`; false when it could not be started.
+bool StartInstallWorker(const Vorn_Item* item) {
     HMODULE self = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                             reinterpret_cast<LPCWSTR>(&InstallWorker), &self)) {
-        return;
+        return false;
     }
-    HANDLE thread = CreateThread(nullptr, 0, InstallWorker, const_cast<Vorn_Item*>(item), 0, nullptr);
-    if (thread == nullptr) {
+    const vorn::win32::UniqueHandle thread(
+        CreateThread(nullptr, 0, InstallWorker, const_cast<Vorn_Item*>(item), 0, nullptr));
+    if (!thread) {
         FreeLibrary(self);
-        return;
+        return false;
     }
-    CloseHandle(thread);
+    return true;
 }
 
 }  // namespace
@@ -56,6 +59,9 @@ bool VornService::BuyUpgrade(HWND owner) {
         return false;
     }
     SetDownloadProgress(0);
-    StartInstallWorker(item);
+    vorn::service::CountInstallStarting();
+    if (!StartInstallWorker(item)) {
+        vorn::service::CountInstallNotStarted();
+    }
     return true;
 }

@@ -13,6 +13,7 @@ list(FILTER actual EXCLUDE REGEX "^$")
 list(SORT actual)
 
 file(STRINGS ${EXPECTED} expected)
+list(FILTER expected EXCLUDE REGEX "^#")
 list(SORT expected)
 if(NOT actual STREQUAL expected)
   set(added ${actual})

@@ -44,13 +44,14 @@ typedef enum VornStandin_InstallThread {
 
 /* What Vorn_Install does: optionally wait for VornStandin_ReleaseInstalls, then call the
  * callback once per record, in order (a null entry passes a null record), pausing
- * `stepDelayMs` before each. */
+ * `stepDelayMs` before each; it returns `result`. */
 typedef struct VornStandin_InstallScript {
     const Vorn_Progress* const* records;
     uint32_t recordCount;
     VornStandin_InstallThread thread;
     bool waitForRelease;
     uint32_t stepDelayMs;
+    Vorn_Result result;
 } VornStandin_InstallScript;
 
 /* The arguments of the last Vorn_Install call, and the threads involved. */

@@ -48,7 +48,7 @@ VornStandin_InstallScript SampleInstallScript() {
         }
         return all;
     }();
-    return {records.data(), kSteps, VORN_STANDIN_ON_CALLER, false, 100};
+    return {records.data(), kSteps, VORN_STANDIN_ON_CALLER, false, 100, VORN_OK};
 }
 
 }  // namespace vorn::standin

@@ -22,6 +22,7 @@ struct Script {
     VornStandin_InstallThread thread = VORN_STANDIN_ON_CALLER;
     bool waitForRelease = false;
     uint32_t stepDelayMs = 0;
+    Vorn_Result result = VORN_OK;
 };
 
 struct State {
@@ -51,6 +52,7 @@ std::optional<Script> CopyScript(const VornStandin_InstallScript* script) {
     copy.thread = script->thread;
     copy.waitForRelease = script->waitForRelease;
     copy.stepDelayMs = script->stepDelayMs;
+    copy.result = script->result;
     return copy;
 }
 
@@ -186,7 +188,7 @@ Vorn_Result __cdecl Vorn_Install(uint32_t itemId, const wchar_t* kind, uint32_t 
         std::thread(RunScript, *script, callback, nullptr).detach();
         break;
     }
-    return VORN_OK;
+    return script->result;
 }
 
 Vorn_Result __cdecl Vorn_Initialize(void) {

@@ -18,12 +18,17 @@
 #include "fresh_process.h"
 #include "import_patch.h"
 #include "proc_address.h"
+#include "module_path.h"
 #include "process.h"
+#include "win32_owners.h"
 
 namespace {
 
-using vorn::test::InChildProcess;
-using vorn::test::RerunThisTestInChild;
+using namespace vorn::test;
+using vorn::win32::UniqueHandle;
+using vorn::win32::UniqueView;
+
+constexpr ChildOutcome kPassed = ChildOutcome::kPassed;
 
 // The flat exports of a VornService.dll loaded into this process for good.
 struct FlatExports {
@@ -54,17 +59,12 @@ FlatExports LoadFlatExports() {
 
 // The value in the session's slot, read from outside the DLL; 0 when no process holds it.
 uint32_t ReadSlot() {
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, VORN_HWND_SLOT_NAME);
-    if (mapping == nullptr) {
+    const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, VORN_HWND_SLOT_NAME));
+    if (!mapping) {
         return 0;
     }
-    uint32_t value = 0;
-    if (const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(value))) {
-        value = *static_cast<const volatile uint32_t*>(view);
-        UnmapViewOfFile(view);
-    }
-    CloseHandle(mapping);
-    return value;
+    const UniqueView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(uint32_t)));
+    return view ? *static_cast<const volatile uint32_t*>(view.get()) : 0;
 }
 
 HWND AsHandle(uint32_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
@@ -89,6 +89,15 @@ uint32_t EnvironmentValue(const wchar_t* name) {
 
 constexpr wchar_t kWindowVariable[] = L"VORN_TEST_WINDOW";
 constexpr wchar_t kExpectedVariable[] = L"VORN_TEST_EXPECTED_SLOT";
+
+// In a child: the flat exports, with the parent's window stored as the host window.
+FlatExports LoadFlatExportsForTheWindow() {
+    const FlatExports flat = LoadFlatExports();
+    if (flat.complete()) {
+        flat.SetVornHwnd(AsHandle(EnvironmentValue(kWindowVariable)));
+    }
+    return flat;
+}
 
 struct Posted {
     UINT message;
@@ -170,29 +179,27 @@ public:
         const std::wstring suffix = std::to_wstring(GetCurrentProcessId());
         const std::wstring readyName = L"VornTestReady" + suffix;
         const std::wstring quitName = L"VornTestQuit" + suffix;
-        ready_ = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
-        quit_ = CreateEventW(nullptr, TRUE, FALSE, quitName.c_str());
+        ready_.reset(CreateEventW(nullptr, TRUE, FALSE, readyName.c_str()));
+        quit_.reset(CreateEventW(nullptr, TRUE, FALSE, quitName.c_str()));
         wchar_t hex[16];
         wsprintfW(hex, L"%x", handle);
         process_ = std::make_unique<vorn::test::ChildProcess>(
-            L"\"" + vorn::test::ExecutableFolder() + L"slot_holder.exe\" " + hex + L" " +
+            L"\"" + vorn::win32::ExecutableFolder() + L"slot_holder.exe\" " + hex + L" " +
             readyName + L" " + quitName);
     }
     ~SlotHolder() {
-        SetEvent(quit_);
+        SetEvent(quit_.get());
         process_.reset();
-        CloseHandle(ready_);
-        CloseHandle(quit_);
     }
-    bool WaitUntilStored() { return WaitForSingleObject(ready_, 10000) == WAIT_OBJECT_0; }
+    bool WaitUntilStored() { return WaitForSingleObject(ready_.get(), 10000) == WAIT_OBJECT_0; }
     int Quit() {
-        SetEvent(quit_);
+        SetEvent(quit_.get());
         return process_->Wait();
     }
 
 private:
-    HANDLE ready_;
-    HANDLE quit_;
+    UniqueHandle ready_;
+    UniqueHandle quit_;
     std::unique_ptr<vorn::test::ChildProcess> process_;
 };
 
@@ -206,11 +213,11 @@ TEST(Slot, IsSharedWithLaterProcessesUntilTheLastOneEnds) {
         SlotHolder holder(0x4321);
         ASSERT_TRUE(holder.WaitUntilStored());
         ScopedEnvironment expected(kExpectedVariable, 0x4321);
-        EXPECT_EQ(0, RerunThisTestInChild()) << "a later process reads the stored handle";
+        EXPECT_EQ(kPassed, RerunThisTestInChild()) << "a later process reads the stored handle";
         EXPECT_EQ(0, holder.Quit());
     }
     ScopedEnvironment expected(kExpectedVariable, 0);
-    EXPECT_EQ(0, RerunThisTestInChild()) << "once all are gone, a new process reads 0";
+    EXPECT_EQ(kPassed, RerunThisTestInChild()) << "once all are gone, a new process reads 0";
 }
 
 // --- The notifications -------------------------------------------------------------------
@@ -228,9 +235,8 @@ void PrintTo(const NotifyCase& c, std::ostream* os) { *os << c.name; }
 
 // Runs the steps with the flat exports of this process, checking what each call returns.
 void RunSteps(const std::vector<int32_t>& steps) {
-    const FlatExports flat = LoadFlatExports();
+    const FlatExports flat = LoadFlatExportsForTheWindow();
     ASSERT_TRUE(flat.complete());
-    flat.SetVornHwnd(AsHandle(EnvironmentValue(kWindowVariable)));
     EXPECT_TRUE(flat.IsNoUpsell());
     bool sawThree = false;
     for (int32_t step : steps) {
@@ -254,18 +260,18 @@ TEST_P(Notifications, PostWhatTheRuleAllows) {
     MessageWindow window;
     ScopedEnvironment handle(kWindowVariable, window.value());
     if (GetParam().processes == 1) {
-        ASSERT_EQ(0, RerunThisTestInChild());
+        ASSERT_EQ(kPassed, RerunThisTestInChild());
     } else {
-        std::vector<int> codes(GetParam().processes);
+        std::vector<ChildOutcome> codes(GetParam().processes, ChildOutcome::kFailed);
         std::vector<std::thread> runs;
-        for (int& code : codes) {
+        for (ChildOutcome& code : codes) {
             runs.emplace_back([&code] { code = RerunThisTestInChild(); });
         }
         for (std::thread& run : runs) {
             run.join();
         }
-        for (int code : codes) {
-            ASSERT_EQ(0, code);
+        for (ChildOutcome code : codes) {
+            ASSERT_EQ(kPassed, code);
         }
     }
     EXPECT_EQ(GetParam().expected, window.Drain());
@@ -291,9 +297,8 @@ TEST(Notifications, RacingThreadsLoseNoCallFromTheCount) {
     constexpr int kThreads = 8;
     constexpr int kCallsEach = 2000;
     if (InChildProcess()) {
-        const FlatExports flat = LoadFlatExports();
+        const FlatExports flat = LoadFlatExportsForTheWindow();
         ASSERT_TRUE(flat.complete());
-        flat.SetVornHwnd(AsHandle(EnvironmentValue(kWindowVariable)));
         flat.NotifyUpgradeEvent(3);
         std::atomic<bool> go{false};
         std::vector<std::thread> threads;
@@ -316,17 +321,21 @@ TEST(Notifications, RacingThreadsLoseNoCallFromTheCount) {
     }
     MessageWindow window;
     ScopedEnvironment handle(kWindowVariable, window.value());
-    std::atomic<int> code{-1};
-    std::thread child([&] { code = RerunThisTestInChild(); });
+    std::atomic<bool> ended{false};
+    ChildOutcome code = ChildOutcome::kFailed;
+    std::thread child([&] {
+        code = RerunThisTestInChild();
+        ended.store(true);
+    });
     // Drained while the child posts, so that no queue limit is reached.
     std::vector<Posted> posted;
-    while (code.load() == -1) {
+    while (!ended.load()) {
         const std::vector<Posted> some = window.Drain();
         posted.insert(posted.end(), some.begin(), some.end());
         Sleep(1);
     }
     child.join();
-    ASSERT_EQ(0, code.load());
+    ASSERT_EQ(kPassed, code);
     const std::vector<Posted> rest = window.Drain();
     posted.insert(posted.end(), rest.begin(), rest.end());
 
@@ -358,41 +367,39 @@ TEST(Notifications, WithNoWindowStoredLandInTheCallersQueue) {
 // so the DLL gets no usable block: it writes nothing and posts nothing, and says so.
 struct Squatter {
     const char* name;
-    HANDLE (*create)();
+    UniqueHandle (*create)();
 };
 
 void PrintTo(const Squatter& squatter, std::ostream* os) { *os << squatter.name; }
 
-HANDLE CreateMutexSquatter() { return CreateMutexW(nullptr, FALSE, VORN_HWND_SLOT_NAME); }
+UniqueHandle CreateMutexSquatter() {
+    return UniqueHandle(CreateMutexW(nullptr, FALSE, VORN_HWND_SLOT_NAME));
+}
 
 // An image section of this very executable: mapped, it is read-only and starts with "MZ".
-HANDLE CreateImageSquatter() {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    HANDLE file = CreateFileW(self, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return nullptr;
+UniqueHandle CreateImageSquatter() {
+    const UniqueHandle file(CreateFileW(vorn::win32::ExecutablePath().c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) {
+        return UniqueHandle();
     }
-    HANDLE section = CreateFileMappingW(file, nullptr, PAGE_READONLY | SEC_IMAGE, 0, 0,
-                                        VORN_HWND_SLOT_NAME);
-    CloseHandle(file);
-    return section;
+    return UniqueHandle(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY | SEC_IMAGE, 0, 0,
+                                           VORN_HWND_SLOT_NAME));
 }
 
 // A section whose pages are only reserved: its view has no access at all.
-HANDLE CreateReservedSquatter() {
-    return CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_RESERVE, 0,
-                              0x10000, VORN_HWND_SLOT_NAME);
+UniqueHandle CreateReservedSquatter() {
+    return UniqueHandle(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr,
+                                           PAGE_READWRITE | SEC_RESERVE, 0, 0x10000,
+                                           VORN_HWND_SLOT_NAME));
 }
 
 class UnavailableSlot : public ::testing::TestWithParam<Squatter> {};
 
 TEST_P(UnavailableSlot, WritesNothingAndPostsNothing) {
     if (InChildProcess()) {
-        const FlatExports flat = LoadFlatExports();
+        const FlatExports flat = LoadFlatExportsForTheWindow();
         ASSERT_TRUE(flat.complete());
-        flat.SetVornHwnd(AsHandle(EnvironmentValue(kWindowVariable)));
         EXPECT_TRUE(flat.IsNoUpsell());
         EXPECT_FALSE(flat.NotifyUnsupportedType());
         EXPECT_FALSE(flat.NotifyUpgradeEvent(3));
@@ -400,13 +407,12 @@ TEST_P(UnavailableSlot, WritesNothingAndPostsNothing) {
         EXPECT_FALSE(flat.NotifyUpgradeEvent(7));
         return;
     }
-    HANDLE squatter = GetParam().create();
-    ASSERT_NE(nullptr, squatter);
+    const UniqueHandle squatter = GetParam().create();
+    ASSERT_TRUE(squatter);
     MessageWindow window;
     ScopedEnvironment handle(kWindowVariable, window.value());
-    EXPECT_EQ(0, RerunThisTestInChild());
+    EXPECT_EQ(kPassed, RerunThisTestInChild());
     EXPECT_TRUE(window.Drain().empty());
-    CloseHandle(squatter);
 }
 
 const Squatter kSquatters[] = {
@@ -448,16 +454,13 @@ TEST_P(Notifier, ExitsWithWhetherItsNotificationsArrived) {
         holder = std::make_unique<SlotHolder>(stored);
         ASSERT_TRUE(holder->WaitUntilStored());
     }
-    HANDLE squatter = GetParam().situation == SlotSituation::kUnavailable
-                          ? CreateMutexSquatter()
-                          : nullptr;
+    const UniqueHandle squatter = GetParam().situation == SlotSituation::kUnavailable
+                                      ? CreateMutexSquatter()
+                                      : UniqueHandle();
     const std::wstring notifier =
-        L"\"" + vorn::test::ExecutableFolder() + L"vorn-notify.exe\" " + GetParam().arguments;
+        L"\"" + vorn::win32::ExecutableFolder() + L"vorn-notify.exe\" " + GetParam().arguments;
     EXPECT_EQ(GetParam().exitCode, vorn::test::RunProcess(notifier));
     EXPECT_EQ(GetParam().expected, window.Drain());
-    if (squatter != nullptr) {
-        CloseHandle(squatter);
-    }
 }
 
 const NotifierCase kNotifierCases[] = {
@@ -480,14 +483,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Notifier, ::testing::ValuesIn(kNotifierCases),
 // until the second call has returned.
 struct SlowPost {
     static inline decltype(&PostMessageW) original = nullptr;
-    static inline HANDLE entered = nullptr;
-    static inline HANDLE release = nullptr;
+    static inline UniqueHandle entered;
+    static inline UniqueHandle release;
     static inline std::atomic<int> calls{0};
 
     static BOOL WINAPI Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (calls.fetch_add(1) == 0) {
-            SetEvent(entered);
-            WaitForSingleObject(release, 10000);
+            SetEvent(entered.get());
+            WaitForSingleObject(release.get(), 10000);
         }
         return original(window, message, wParam, lParam);
     }
@@ -507,26 +510,25 @@ class DropRuleOnTwoThreads : public ::testing::TestWithParam<TwoThreadCase> {};
 
 TEST_P(DropRuleOnTwoThreads, KnowsWhatTheFirstCallCarried) {
     if (InChildProcess()) {
-        const FlatExports flat = LoadFlatExports();
+        const FlatExports flat = LoadFlatExportsForTheWindow();
         ASSERT_TRUE(flat.complete());
-        flat.SetVornHwnd(AsHandle(EnvironmentValue(kWindowVariable)));
-        SlowPost::entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        SlowPost::release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        SlowPost::entered.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        SlowPost::release.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         SlowPost::original = reinterpret_cast<decltype(&PostMessageW)>(
             vorn::test::PatchImport(GetModuleHandleW(L"VornService.dll"), "user32.dll",
                                     "PostMessageW", reinterpret_cast<void*>(&SlowPost::Post)));
         ASSERT_NE(nullptr, SlowPost::original);
         std::thread first([&] { flat.NotifyUpgradeEvent(GetParam().slowFirst); });
-        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(SlowPost::entered, 10000));
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(SlowPost::entered.get(), 10000));
         flat.NotifyUpgradeEvent(GetParam().second);
-        SetEvent(SlowPost::release);
+        SetEvent(SlowPost::release.get());
         first.join();
         flat.NotifyUpgradeEvent(GetParam().third);
         return;
     }
     MessageWindow window;
     ScopedEnvironment handle(kWindowVariable, window.value());
-    ASSERT_EQ(0, RerunThisTestInChild());
+    ASSERT_EQ(kPassed, RerunThisTestInChild());
     EXPECT_EQ(GetParam().expected, window.Drain());
 }
 

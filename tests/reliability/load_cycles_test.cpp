@@ -14,10 +14,13 @@
 
 #include "VornService.h"
 #include "proc_address.h"
+#include "win32_owners.h"
 
 namespace {
 
 using vorn::test::ProcAddress;
+using vorn::win32::UniqueHandle;
+using vorn::win32::UniqueView;
 
 // How many TLS indexes this process could still allocate. Under Wine the index that
 // TlsAlloc returns next does not show a leak, so they are all taken and given back.
@@ -163,14 +166,12 @@ TEST(LoadCycles, LeaveNothingBehindButTheSlotsHandle) {
     }
 
     // What the first cycle stored is still in the block, which the kept handles hold.
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, VORN_HWND_SLOT_NAME);
-    ASSERT_NE(nullptr, mapping);
-    const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(uint32_t));
-    ASSERT_NE(nullptr, view);
+    const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, VORN_HWND_SLOT_NAME));
+    ASSERT_TRUE(mapping);
+    const UniqueView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(uint32_t)));
+    ASSERT_TRUE(view);
     EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)),
-              *static_cast<const volatile uint32_t*>(view));
-    UnmapViewOfFile(view);
-    CloseHandle(mapping);
+              *static_cast<const volatile uint32_t*>(view.get()));
     DestroyWindow(window);
 }
 

@@ -4,6 +4,7 @@
 // every test runs in a fresh process of its own.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,40 +14,48 @@
 #include "VornStandin.h"
 #include "catalog_builder.h"
 #include "fresh_process.h"
+#include "import_patch.h"
+#include "module_path.h"
+#include "offer.h"
 #include "process.h"
+#include "race.h"
 
 namespace {
 
-using vorn::standin::Catalog;
-using vorn::standin::TitledItem;
+using vorn::test::kOfferId;
+using vorn::test::ScriptInstall;
+using vorn::test::ServeOneOffer;
 
-constexpr uint32_t kItemId = 0xC0FFEE;
 constexpr uint32_t kWaitMs = 10000;
 
-const Catalog& OneOffer() {
-    static Catalog catalog({{L"VersionUpgrade", {TitledItem(kItemId, L"Quillo Pro 12")}}});
-    return catalog;
-}
-
-// Serves the one-offer catalog, and installations that call back with `records` on the
-// given thread, once released when `blocked`.
-void Script(const std::vector<std::optional<Vorn_Progress>>& records,
-            VornStandin_InstallThread thread = VORN_STANDIN_ON_CALLER, bool blocked = false) {
-    static std::vector<std::optional<Vorn_Progress>> kept;
-    static std::vector<const Vorn_Progress*> pointers;
-    kept = records;
-    pointers.clear();
-    for (const auto& record : kept) {
-        pointers.push_back(record ? &*record : nullptr);
-    }
-    const VornStandin_InstallScript script = {pointers.data(),
-                                              static_cast<uint32_t>(pointers.size()), thread,
-                                              blocked, 0};
-    VornStandin_SetCatalog(OneOffer().root(), VORN_OK);
-    VornStandin_SetInstallScript(&script);
-}
-
 VornService& Service() { return VornService::Instance(); }
+
+VornService_InstallState InstallState() {
+    VornService_InstallState state = {};
+    state.size = sizeof(state);
+    EXPECT_EQ(1, VornService_GetInstallState(&state));
+    return state;
+}
+
+// Waits until `count` installations have ended, as the host would see it; false on time-out.
+bool WaitForInstallsEnded(uint32_t count, DWORD timeoutMs = kWaitMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (InstallState().ended < count) {
+        if (GetTickCount64() > deadline) {
+            return false;
+        }
+        Sleep(1);
+    }
+    return true;
+}
+
+// Serves the one-offer catalog and scripts its installations.
+void Script(const std::vector<std::optional<Vorn_Progress>>& records,
+            VornStandin_InstallThread thread = VORN_STANDIN_ON_CALLER, bool blocked = false,
+            Vorn_Result result = VORN_OK) {
+    ServeOneOffer();
+    ScriptInstall(records, thread, blocked, result);
+}
 
 TEST(BuyUpgrade, WithoutAnOfferBuysNothing) {
     VORN_IN_FRESH_PROCESS();
@@ -55,6 +64,7 @@ TEST(BuyUpgrade, WithoutAnOfferBuysNothing) {
     EXPECT_FALSE(Service().BuyUpgrade(nullptr));
     EXPECT_EQ(0u, VornStandin_CallCount(VORN_STANDIN_BUY));
     EXPECT_EQ(100, Service().GetDownloadProgress());
+    EXPECT_EQ(0u, InstallState().purchases);
 }
 
 TEST(BuyUpgrade, AFailedPurchaseStartsNothingAndKeepsTheProgress) {
@@ -66,6 +76,9 @@ TEST(BuyUpgrade, AFailedPurchaseStartsNothingAndKeepsTheProgress) {
     EXPECT_EQ(1u, VornStandin_CallCount(VORN_STANDIN_BUY));
     EXPECT_FALSE(VornStandin_WaitForCalls(VORN_STANDIN_INSTALL, 1, 300)) << "a worker ran";
     EXPECT_EQ(100, Service().GetDownloadProgress());
+    const VornService_InstallState state = InstallState();
+    EXPECT_EQ(0u, state.purchases) << "a failed purchase counts for nothing";
+    EXPECT_EQ(0u, state.running + state.ended + state.notStarted);
 }
 
 TEST(BuyUpgrade, ASuccessfulPurchaseResetsTheProgressAndInstallsTheOffer) {
@@ -79,13 +92,13 @@ TEST(BuyUpgrade, ASuccessfulPurchaseResetsTheProgressAndInstallsTheOffer) {
     VornStandin_BuyCall buy = {};
     ASSERT_TRUE(VornStandin_LastBuy(&buy));
     EXPECT_EQ(owner, buy.owner);
-    EXPECT_EQ(kItemId, buy.itemId);
+    EXPECT_EQ(kOfferId, buy.itemId);
     EXPECT_EQ(0u, buy.reserved);
 
     ASSERT_TRUE(VornStandin_WaitForCalls(VORN_STANDIN_INSTALL, 1, kWaitMs));
     VornStandin_InstallCall install = {};
     ASSERT_TRUE(VornStandin_LastInstall(&install));
-    EXPECT_EQ(kItemId, install.itemId);
+    EXPECT_EQ(kOfferId, install.itemId);
     EXPECT_EQ(std::wstring(L"downloadEXE"), install.kind);
     EXPECT_FALSE(install.kindWasNull);
     EXPECT_EQ(0u, install.reserved[0]);
@@ -132,6 +145,7 @@ const ProgressCase kProgressCases[] = {
     {"Whole", Vorn_Progress{3, 3}, 100},
     {"Nothing", Vorn_Progress{0, 3}, 0},
     {"NearThe32BitLimit", Vorn_Progress{4000000000u, 4000000000u}, 100},
+    {"JustOverTheWholeNearTheLimit", Vorn_Progress{UINT32_MAX, UINT32_MAX - 1}, 100},
     {"MoreThanTheTotal", Vorn_Progress{5, 3}, 166},
     {"Low32BitsOfAHugeRatio", Vorn_Progress{4294967295u, 1}, static_cast<int32_t>(4294967196u)},
     {"NullRecord", std::nullopt, kUnchanged},
@@ -153,23 +167,117 @@ TEST(InstallProgress, MayComeFromTheLibrarysOwnThread) {
     EXPECT_NE(install.callerThreadId, install.callbackThreadId);
 }
 
-TEST(InstallProgress, OverlappingPurchasesShareTheValue) {
+// Six purchases at once: each goes through and installs, every installation stores into
+// the one value, and the state counts each once.
+TEST(InstallProgress, OverlappingPurchasesAllInstallAndShareTheValue) {
     VORN_IN_FRESH_PROCESS();
+    constexpr int kBuyers = 6;
     Script({Vorn_Progress{1, 4}, Vorn_Progress{4, 4}}, VORN_STANDIN_ON_CALLER, true);
-    ASSERT_TRUE(Service().BuyUpgrade(nullptr));
-    ASSERT_TRUE(Service().BuyUpgrade(nullptr));
-    ASSERT_TRUE(VornStandin_WaitForCalls(VORN_STANDIN_INSTALL, 2, kWaitMs));
+    std::atomic<int> bought{0};
+    vorn::test::RaceThreads(kBuyers, [&](int) { bought += Service().BuyUpgrade(nullptr) ? 1 : 0; });
+    EXPECT_EQ(kBuyers, bought.load());
+    ASSERT_TRUE(VornStandin_WaitForCalls(VORN_STANDIN_INSTALL, kBuyers, kWaitMs));
     EXPECT_EQ(0, Service().GetDownloadProgress());
+    EXPECT_EQ(uint32_t{kBuyers}, InstallState().running);
+
     VornStandin_ReleaseInstalls();
-    ASSERT_TRUE(VornStandin_WaitForInstallsDone(2, kWaitMs));
+    ASSERT_TRUE(WaitForInstallsEnded(kBuyers));
     EXPECT_EQ(100, Service().GetDownloadProgress());
+    const VornService_InstallState state = InstallState();
+    EXPECT_EQ(uint32_t{kBuyers}, state.purchases);
+    EXPECT_EQ(0u, state.running);
+}
+
+// --- A purchase library that misbehaves ----------------------------------------------------
+
+TEST(MisbehavingLibrary, InstallThatReturnsAtOnce) {
+    VORN_IN_FRESH_PROCESS();
+    ServeOneOffer();
+    VornStandin_SetInstallScript(nullptr);
+    Service().SetDownloadProgress(40);
+    ASSERT_TRUE(Service().BuyUpgrade(nullptr));
+    ASSERT_TRUE(WaitForInstallsEnded(1));
+    EXPECT_EQ(0, Service().GetDownloadProgress()) << "reset by the purchase, then untouched";
+}
+
+TEST(MisbehavingLibrary, CallbacksAfterInstallReturned) {
+    VORN_IN_FRESH_PROCESS();
+    Script({Vorn_Progress{1, 4}, Vorn_Progress{2, 4}, Vorn_Progress{3, 4}},
+           VORN_STANDIN_AFTER_RETURN, true);
+    ASSERT_TRUE(Service().BuyUpgrade(nullptr));
+    ASSERT_TRUE(WaitForInstallsEnded(1)) << "the worker has returned from Vorn_Install";
+    VornStandin_ReleaseInstalls();
+    ASSERT_TRUE(VornStandin_WaitForInstallsDone(1, kWaitMs));
+    EXPECT_EQ(75, Service().GetDownloadProgress());
+    EXPECT_EQ(0u, VornStandin_FalseCallbackCount());
+}
+
+// --- How installations end -----------------------------------------------------------------
+
+class InstallOutcome : public ::testing::TestWithParam<Vorn_Result> {};
+
+// Whatever Vorn_Install yields is reported as it is: the library defines no success value.
+TEST_P(InstallOutcome, IsReportedWithTheLibrarysResult) {
+    VORN_IN_FRESH_PROCESS();
+    Script({Vorn_Progress{1, 2}}, VORN_STANDIN_ON_CALLER, true, GetParam());
+    const VornService_InstallState before = InstallState();
+    EXPECT_EQ(0u, before.purchases);
+    EXPECT_EQ(0, before.lastResult);
+
+    ASSERT_TRUE(Service().BuyUpgrade(nullptr));
+    ASSERT_TRUE(VornStandin_WaitForCalls(VORN_STANDIN_INSTALL, 1, kWaitMs));
+    VornService_InstallState state = InstallState();
+    EXPECT_EQ(1u, state.purchases);
+    EXPECT_EQ(1u, state.running);
+    EXPECT_EQ(0u, state.ended);
+
+    VornStandin_ReleaseInstalls();
+    ASSERT_TRUE(WaitForInstallsEnded(1));
+    state = InstallState();
+    EXPECT_EQ(1u, state.purchases);
+    EXPECT_EQ(0u, state.running);
+    EXPECT_EQ(0u, state.notStarted);
+    EXPECT_EQ(GetParam(), state.lastResult);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, InstallOutcome, ::testing::Values(VORN_OK, 0x1F4, -5));
+
+HANDLE WINAPI RefuseThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                           LPDWORD) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+// The platform refuses the worker thread: the purchase went through all the same, and the
+// state says its installation never started.
+TEST(InstallOutcome, AWorkerThatCannotStartIsCounted) {
+    VORN_IN_FRESH_PROCESS();
+    Script({Vorn_Progress{1, 2}});
+    ASSERT_NE(nullptr, vorn::test::PatchImport(GetModuleHandleW(L"VornService.dll"), "kernel32.dll",
+                                               "CreateThread", reinterpret_cast<void*>(&RefuseThread)));
+    EXPECT_TRUE(Service().BuyUpgrade(nullptr));
+    const VornService_InstallState state = InstallState();
+    EXPECT_EQ(1u, state.purchases);
+    EXPECT_EQ(1u, state.notStarted);
+    EXPECT_EQ(0u, state.running);
+    EXPECT_EQ(0u, state.ended);
+    EXPECT_EQ(0u, VornStandin_CallCount(VORN_STANDIN_INSTALL));
+}
+
+TEST(InstallOutcome, IsRefusedToANullOrShortStructure) {
+    EXPECT_EQ(0, VornService_GetInstallState(nullptr));
+    VornService_InstallState state = {};
+    state.size = sizeof(state) - 1;
+    state.purchases = 0xDEAD;
+    EXPECT_EQ(0, VornService_GetInstallState(&state));
+    EXPECT_EQ(0xDEADu, state.purchases) << "nothing is written";
 }
 
 // A host frees the DLL while an installation still runs, or ends while it blocks.
 class UnloadDuringInstall : public ::testing::TestWithParam<const wchar_t*> {};
 
 TEST_P(UnloadDuringInstall, NeitherCrashesNorHangs) {
-    const std::wstring probe = L"\"" + vorn::test::ExecutableFolder() + L"unload_probe.exe\" ";
+    const std::wstring probe = L"\"" + vorn::win32::ExecutableFolder() + L"unload_probe.exe\" ";
     EXPECT_EQ(0, vorn::test::RunProcess(probe + GetParam(), kWaitMs));
 }
 

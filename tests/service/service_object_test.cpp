@@ -13,6 +13,7 @@
 #include "one_time.h"
 #include "race.h"
 #include "module.h"
+#include "module_path.h"
 #include "proc_address.h"
 #include "process.h"
 
@@ -120,12 +121,12 @@ TEST(ServiceSingleton, IsSharedByEveryModuleOfTheProcess) {
 }
 
 TEST(ServiceSingleton, UnloadDestroysItWithoutUninitializingTheLibrary) {
-    EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::test::ExecutableFolder() +
+    EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::win32::ExecutableFolder() +
                                         L"unload_probe.exe\" destroy"));
 }
 
 TEST(ServiceSingleton, CatalogPointersOutliveTheDll) {
-    EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::test::ExecutableFolder() +
+    EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::win32::ExecutableFolder() +
                                         L"catalog_pin_probe.exe\""));
 }
 

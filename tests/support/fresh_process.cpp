@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
 
+#include "module_path.h"
 #include "process.h"
 
 namespace vorn::test {
 namespace {
 
 constexpr char kChildFlag[] = "--vorn-child";
+// A child that ran no failing test but skipped one exits with this, not 0.
+constexpr int kSkippedExitCode = 77;
 bool g_inChild = false;
 
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
@@ -32,15 +34,32 @@ void ParseChildOptions(int& argc, char** argv) {
     argv[argc] = nullptr;
 }
 
-int RerunThisTestInChild() {
+int ChildExitCode(int gtestResult) {
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (g_inChild && gtestResult == 0 && unit.skipped_test_count() > 0) {
+        return kSkippedExitCode;
+    }
+    return gtestResult;
+}
+
+ChildOutcome RunTestsInChild(const std::string& filter) {
+    const std::wstring commandLine = L"\"" + vorn::win32::ExecutablePath() + L"\" " +
+                                     Widen(kChildFlag) +
+                                     L" --gtest_brief=1 --gtest_also_run_disabled_tests "
+                                     L"\"--gtest_filter=" + Widen(filter) + L"\"";
+    switch (RunProcess(commandLine)) {
+    case 0:
+        return ChildOutcome::kPassed;
+    case kSkippedExitCode:
+        return ChildOutcome::kSkipped;
+    default:
+        return ChildOutcome::kFailed;
+    }
+}
+
+ChildOutcome RerunThisTestInChild() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + Widen(kChildFlag) +
-                                     L" --gtest_brief=1 \"--gtest_filter=" + Widen(filter) +
-                                     L"\"";
-    return RunProcess(commandLine);
+    return RunTestsInChild(std::string(info->test_suite_name()) + "." + info->name());
 }
 
 }  // namespace vorn::test

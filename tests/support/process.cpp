@@ -1,19 +1,8 @@
 #include "process.h"
 
-#include <vector>
+#include <utility>
 
 namespace vorn::test {
-
-std::wstring ExecutableFolder() {
-    std::vector<wchar_t> path(MAX_PATH);
-    DWORD length = 0;
-    while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
-           path.size()) {
-        path.resize(path.size() * 2);
-    }
-    std::wstring folder(path.data(), length);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
 
 ChildProcess::ChildProcess(const std::wstring& commandLine) {
     STARTUPINFOW startup = {};
@@ -26,30 +15,29 @@ ChildProcess::ChildProcess(const std::wstring& commandLine) {
     std::wstring mutableLine = commandLine;
     if (CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                        &startup, &info)) {
-        CloseHandle(info.hThread);
-        process_ = info.hProcess;
+        vorn::win32::UniqueProcess started(info);
+        process_ = std::move(started.process);  // the thread's handle is closed here
     }
 }
 
 ChildProcess::~ChildProcess() {
-    if (process_ != nullptr) {
+    if (process_) {
         Wait();
     }
 }
 
 int ChildProcess::Wait(DWORD timeoutMs) {
-    if (process_ == nullptr) {
+    if (!process_) {
         return -1;
     }
+    const vorn::win32::UniqueHandle process = std::move(process_);
     DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) {
-        TerminateProcess(process_, static_cast<UINT>(-1));
-        WaitForSingleObject(process_, INFINITE);
-    } else if (!GetExitCodeProcess(process_, &code)) {
+    if (WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
+        TerminateProcess(process.get(), static_cast<UINT>(-1));
+        WaitForSingleObject(process.get(), INFINITE);
+    } else if (!GetExitCodeProcess(process.get(), &code)) {
         code = static_cast<DWORD>(-1);
     }
-    CloseHandle(process_);
-    process_ = nullptr;
     return static_cast<int>(code);
 }
 

@@ -5,10 +5,9 @@
 
 #include <string>
 
-namespace vorn::test {
+#include "win32_owners.h"
 
-// The full path of this executable's folder, with a trailing backslash.
-std::wstring ExecutableFolder();
+namespace vorn::test {
 
 // Starts `commandLine` with this process's standard handles and waits at most `timeoutMs`
 // for it. Returns its exit code, or -1 when it could not start or was killed on time-out.
@@ -22,12 +21,12 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool started() const { return process_ != nullptr; }
+    bool started() const { return static_cast<bool>(process_); }
     // The exit code, or -1 when it did not end within `timeoutMs` (it is then killed).
     int Wait(DWORD timeoutMs = 30000);
 
 private:
-    HANDLE process_ = nullptr;
+    vorn::win32::UniqueHandle process_;
 };
 
 }  // namespace vorn::test

@@ -5,5 +5,5 @@
 int main(int argc, char** argv) {
     vorn::test::ParseChildOptions(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return vorn::test::ChildExitCode(RUN_ALL_TESTS());
 }

@@ -8,23 +8,21 @@
 #include <cstdlib>
 
 #include "VornService.h"
+#include "win32_owners.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: slot_holder HANDLE READY_EVENT QUIT_EVENT\n");
         return 2;
     }
-    HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[2]);
-    HANDLE quit = OpenEventA(SYNCHRONIZE, FALSE, argv[3]);
-    if (ready == nullptr || quit == nullptr) {
+    const vorn::win32::UniqueHandle ready(OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[2]));
+    const vorn::win32::UniqueHandle quit(OpenEventA(SYNCHRONIZE, FALSE, argv[3]));
+    if (!ready || !quit) {
         std::fprintf(stderr, "slot_holder: the events do not exist\n");
         return 1;
     }
     const auto handle = static_cast<uintptr_t>(std::strtoul(argv[1], nullptr, 16));
     SetVornHwnd(reinterpret_cast<HWND>(handle));
-    SetEvent(ready);
-    const bool told = WaitForSingleObject(quit, 60000) == WAIT_OBJECT_0;
-    CloseHandle(ready);
-    CloseHandle(quit);
-    return told ? 0 : 1;
+    SetEvent(ready.get());
+    return WaitForSingleObject(quit.get(), 60000) == WAIT_OBJECT_0 ? 0 : 1;
 }

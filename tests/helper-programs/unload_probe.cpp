@@ -57,7 +57,7 @@ int StartBlockedInstall(HMODULE module) {
     static const Vorn_Progress half = {1, 2};
     static const Vorn_Progress whole = {2, 2};
     static const Vorn_Progress* const records[] = {&half, &whole};
-    const VornStandin_InstallScript script = {records, 2, VORN_STANDIN_ON_CALLER, true, 0};
+    const VornStandin_InstallScript script = {records, 2, VORN_STANDIN_ON_CALLER, true, 0, VORN_OK};
     VornStandin_SetCatalog(catalog.root(), VORN_OK);
     VornStandin_SetInstallScript(&script);
 

@@ -1,0 +1,14 @@
+// Where this program lives: the programs, DLLs and tests find their neighbours from here.
+#pragma once
+
+#include <string>
+
+namespace vorn::win32 {
+
+// The full path of this process's executable, however long.
+std::wstring ExecutablePath();
+
+// The folder of this process's executable, with a trailing backslash.
+std::wstring ExecutableFolder();
+
+}  // namespace vorn::win32

@@ -1,0 +1,75 @@
+// The C interface of the offer: a thin layer over VornService::Instance().
+#include <cwchar>
+#include <string>
+
+#include "VornService.h"
+#include "install_state.h"
+
+namespace {
+
+VornService& Service() { return VornService::Instance(); }
+
+// The text convention of the C interface: the length always, the text only when it fits
+// whole, an empty text when it does not.
+uint32_t CopyOut(const std::wstring& text, wchar_t* buffer, uint32_t capacity) {
+    const auto length = static_cast<uint32_t>(text.size());
+    if (buffer == nullptr || capacity == 0) {
+        return length;
+    }
+    if (capacity > length) {
+        std::wmemcpy(buffer, text.c_str(), length + 1);
+    } else {
+        buffer[0] = L'\0';
+    }
+    return length;
+}
+
+}  // namespace
+
+struct VornServiceInternals {
+    static bool HasOffer() { return Service()._GetLatestItem() != nullptr; }
+};
+
+extern "C" {
+
+Vorn_Result __cdecl VornService_InitVorn(void) { return Service().InitVorn(); }
+
+uint32_t __cdecl VornService_GetVornPath(wchar_t* buffer, uint32_t capacity) {
+    return CopyOut(Service().GetVornPath(), buffer, capacity);
+}
+
+int32_t __cdecl VornService_GetDownloadProgress(void) { return Service().GetDownloadProgress(); }
+
+void __cdecl VornService_SetDownloadProgress(int32_t progress) {
+    Service().SetDownloadProgress(progress);
+}
+
+Vorn_Result __cdecl VornService_GetItems(Vorn_CategoryNode** out) { return Service().GetItems(out); }
+
+uint32_t __cdecl VornService_GetPrice(wchar_t* buffer, uint32_t capacity) {
+    return CopyOut(Service().GetPrice(), buffer, capacity);
+}
+
+uint32_t __cdecl VornService_GetOriginalPrice(wchar_t* buffer, uint32_t capacity) {
+    return CopyOut(Service().GetOriginalPrice(), buffer, capacity);
+}
+
+int32_t __cdecl VornService_HasOffer(void) { return VornServiceInternals::HasOffer() ? 1 : 0; }
+
+int32_t __cdecl VornService_IsDiscounted(void) { return Service().IsDiscounted() ? 1 : 0; }
+
+const wchar_t* __cdecl VornService_GetValue(const wchar_t* key) { return Service().GetValue(key); }
+
+int32_t __cdecl VornService_BuyUpgrade(HWND owner) { return Service().BuyUpgrade(owner) ? 1 : 0; }
+
+int32_t __cdecl VornService_GetInstallState(VornService_InstallState* state) {
+    if (state == nullptr || state->size < sizeof(VornService_InstallState)) {
+        return 0;
+    }
+    const uint32_t size = state->size;
+    *state = vorn::service::ReadInstallState();
+    state->size = size;
+    return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,14 @@
+// How a catalog title reads as a version number.
+#pragma once
+
+#include <cstdint>
+
+namespace vorn::service {
+
+// The N of a title that reads as "Quillo Pro N", read as the C runtime's
+// swscanf(title, L"Quillo Pro %d", &n) reads it: each blank of the pattern matches any run
+// of white space, none included; N may carry a sign and leading white space; anything after
+// it is ignored. 0 for a title that does not match, and for null.
+int32_t TitleNumber(const wchar_t* title);
+
+}  // namespace vorn::service
