@@ -1,0 +1,54 @@
+/* offer.c - a host in plain C that shows the upgrade offer, buys it and waits for its
+ * installation to end, reaching VornService.dll only through LoadLibraryW and
+ * GetProcAddress, as a host in any language does. */
+#include <stdio.h>
+#include <windows.h>
+
+#include "VornService.h"
+
+typedef int32_t(__cdecl* IntFn)(void);
+typedef uint32_t(__cdecl* TextFn)(wchar_t*, uint32_t);
+typedef int32_t(__cdecl* BuyFn)(HWND);
+typedef int32_t(__cdecl* StateFn)(VornService_InstallState*);
+
+int main(void) {
+    HMODULE dll = LoadLibraryW(L"VornService.dll");
+    if (dll == NULL) {
+        printf("VornService.dll does not load (error %lu)\n", GetLastError());
+        return 1;
+    }
+    IntFn hasOffer = (IntFn)GetProcAddress(dll, "VornService_HasOffer");
+    TextFn price = (TextFn)GetProcAddress(dll, "VornService_GetPrice");
+    BuyFn buy = (BuyFn)GetProcAddress(dll, "VornService_BuyUpgrade");
+    IntFn progress = (IntFn)GetProcAddress(dll, "VornService_GetDownloadProgress");
+    StateFn installState = (StateFn)GetProcAddress(dll, "VornService_GetInstallState");
+    if (!hasOffer || !price || !buy || !progress || !installState) {
+        printf("VornService.dll lacks the C interface\n");
+        return 1;
+    }
+    if (!hasOffer()) {
+        printf("no upgrade offer\n");
+        return 0;
+    }
+
+    wchar_t text[64];
+    const uint32_t length = price(NULL, 0); /* the size query */
+    price(text, length < 64 ? length + 1 : 1);
+    printf("offer at %ls\n", text);
+
+    if (!buy(NULL)) { /* a real host passes its main window as the dialogs' owner */
+        printf("the purchase did not go through\n");
+        return 0;
+    }
+    VornService_InstallState state = {sizeof(state), 0, 0, 0, 0, 0};
+    while (installState(&state) && state.ended + state.notStarted < state.purchases) {
+        printf("installing: %d %%\n", (int)progress());
+        Sleep(500); /* a GUI host polls on a timer instead */
+    }
+    if (state.notStarted > 0) {
+        printf("the installation could not be started\n");
+    } else {
+        printf("installation ended: result %ld, %d %%\n", (long)state.lastResult, (int)progress());
+    }
+    return 0;
+}

@@ -1,0 +1,137 @@
+// The C interface and the class answer alike: both are one object of the process. Each
+// catalog runs in a fresh process, which asks both interfaces.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VornService.h"
+#include "VornStandin.h"
+#include "catalog_builder.h"
+#include "fresh_process.h"
+#include "offer.h"
+
+namespace {
+
+using vorn::standin::Catalog;
+using vorn::standin::CategoryDescription;
+using vorn::standin::ItemDescription;
+using vorn::standin::TitledItem;
+
+constexpr wchar_t kUpgrades[] = L"VersionUpgrade";
+
+struct CatalogCase {
+    const char* name;
+    std::vector<CategoryDescription> catalog;
+};
+
+void PrintTo(const CatalogCase& c, std::ostream* os) { *os << c.name; }
+
+ItemDescription WithEdition(ItemDescription item) {
+    item.properties.push_back({L"edition", L"Gold"});
+    return item;
+}
+
+const std::wstring kLongPrice(5000, L'9');
+
+const CatalogCase kCatalogCases[] = {
+    {"DiscountedOffer",
+     {{kUpgrades, {WithEdition(TitledItem(1, L"Quillo Pro 12", L"$49.99", L"$79.99"))}}}},
+    {"FullPriceOffer", {{kUpgrades, {TitledItem(1, L"Quillo Pro 12", L"$79.99", L"$79.99")}}}},
+    {"OfferWithoutPrices", {{kUpgrades, {TitledItem(1, L"Quillo Pro 3")}}}},
+    {"OfferWithALongPrice", {{kUpgrades, {TitledItem(1, L"Quillo Pro 3", kLongPrice.c_str(), L"")}}}},
+    {"NoOffer", {{kUpgrades, {TitledItem(1, L"Quillo Standard 12", L"$1", L"$2")}}}},
+    {"NoCatalog", {}},
+};
+
+class BothInterfaces : public ::testing::TestWithParam<CatalogCase> {};
+
+TEST_P(BothInterfaces, GiveTheSameAnswers) {
+    VORN_IN_FRESH_PROCESS();
+    static std::unique_ptr<Catalog> catalog;
+    catalog = std::make_unique<Catalog>(GetParam().catalog);
+    VornStandin_SetCatalog(GetParam().catalog.empty() ? nullptr : catalog->root(), VORN_OK);
+    VornService& service = VornService::Instance();
+
+    // The C interface asks first, so that its answers come from the selection it made.
+    const bool hasOffer = vorn::c::HasOffer();
+    const std::wstring price = vorn::c::Price();
+    EXPECT_EQ(hasOffer, service.GetValue(L"title") != nullptr);
+    EXPECT_EQ(price, service.GetPrice());
+    EXPECT_EQ(vorn::c::OriginalPrice(), service.GetOriginalPrice());
+    EXPECT_EQ(vorn::c::IsDiscounted(), service.IsDiscounted());
+    for (const wchar_t* key : {L"title", L"edition", L"missing"}) {
+        EXPECT_EQ(service.GetValue(key), vorn::c::Value(key)) << "the same pointer in place";
+    }
+    EXPECT_EQ(vorn::c::VornPath(), service.GetVornPath());
+
+    Vorn_CategoryNode* root = nullptr;
+    const Vorn_CategoryNode* rootByConst = nullptr;
+    EXPECT_EQ(VornService_GetItems(&root), service.GetItems(&rootByConst));
+    EXPECT_EQ(rootByConst, root);
+    Vorn_CategoryNode* rootByMember = nullptr;
+    service.GetItems(&rootByMember);  // the documented form: a plain pointer's address
+    EXPECT_EQ(root, rootByMember);
+
+    VornService_SetDownloadProgress(-3);
+    EXPECT_EQ(-3, service.GetDownloadProgress());
+    service.SetDownloadProgress(250);
+    EXPECT_EQ(250, VornService_GetDownloadProgress());
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogs, BothInterfaces, ::testing::ValuesIn(kCatalogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The edges of the text convention, on texts of 0, 1 and more code units.
+struct TextCase {
+    const char* name;
+    const wchar_t* price;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class TextConvention : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextConvention, CopiesWholeTextsOnly) {
+    VORN_IN_FRESH_PROCESS();
+    static const Catalog catalog({{kUpgrades, {TitledItem(1, L"Quillo Pro 12", GetParam().price)}}});
+    VornStandin_SetCatalog(catalog.root(), VORN_OK);
+    const std::wstring text = GetParam().price;
+    const auto length = static_cast<uint32_t>(text.size());
+
+    EXPECT_EQ(length, VornService_GetPrice(nullptr, 0)) << "size query";
+    EXPECT_EQ(length, VornService_GetPrice(nullptr, 100)) << "a null buffer writes nothing";
+    std::vector<wchar_t> buffer(length + 2, L'x');
+    EXPECT_EQ(length, VornService_GetPrice(buffer.data(), 0));
+    EXPECT_EQ(L'x', buffer[0]) << "capacity 0 writes nothing";
+    for (uint32_t capacity = 1; capacity <= length; ++capacity) {
+        std::fill(buffer.begin(), buffer.end(), L'x');
+        EXPECT_EQ(length, VornService_GetPrice(buffer.data(), capacity));
+        EXPECT_EQ(L'\0', buffer[0]) << "capacity " << capacity << ": an empty text, not a cut one";
+        EXPECT_EQ(L'x', buffer[1]);
+    }
+    std::fill(buffer.begin(), buffer.end(), L'x');
+    EXPECT_EQ(length, VornService_GetPrice(buffer.data(), length + 1)) << "exact fit";
+    EXPECT_EQ(text, std::wstring(buffer.data()));
+    EXPECT_EQ(L'x', buffer[length + 1]) << "nothing written past the NUL";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextConvention,
+                         ::testing::Values(TextCase{"Empty", L""}, TextCase{"OneUnit", L"$"},
+                                           TextCase{"Several", L"€44.99"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Purchases through either interface count in the one installation state.
+TEST(BothInterfaces, CountPurchasesInOneState) {
+    VORN_IN_FRESH_PROCESS();
+    vorn::test::ServeOneOffer();
+    VornStandin_SetInstallScript(nullptr);
+    EXPECT_TRUE(VornService::Instance().BuyUpgrade(nullptr));
+    EXPECT_EQ(1, VornService_BuyUpgrade(nullptr));
+    const VornService_InstallState state = vorn::c::InstallState();
+    EXPECT_EQ(2u, state.purchases);
+    EXPECT_EQ(2u, VornStandin_CallCount(VORN_STANDIN_BUY));
+}
+
+}  // namespace
