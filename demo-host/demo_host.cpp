@@ -18,6 +18,12 @@ constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMs = 50;
 constexpr int kBuyButtonId = 100;
 
+void SetText(HWND control, const std::wstring& text) {
+    if (control != nullptr) {
+        SetWindowTextW(control, text.c_str());
+    }
+}
+
 std::string Hex(uintptr_t value) {
     char text[16];
     std::snprintf(text, sizeof(text), "0x%04X", static_cast<unsigned>(value));
@@ -72,29 +78,43 @@ bool DemoHost::CreateMainWindow() {
     windowClass.lpszClassName = kWindowClass;
     RegisterClassExW(&windowClass);
     window_ = CreateWindowExW(0, kWindowClass, L"Quillo - upgrade offer", WS_OVERLAPPEDWINDOW,
-                              CW_USEDEFAULT, CW_USEDEFAULT, 440, 230, nullptr, nullptr,
+                              CW_USEDEFAULT, CW_USEDEFAULT, 460, 300, nullptr, nullptr,
                               GetModuleHandleW(nullptr), this);
-    if (window_ != nullptr && options_.gui) {
+    if (window_ == nullptr) {
+        return false;
+    }
+    // The notifiers may run without elevation while the host runs elevated: let their two
+    // messages through the filter that would drop them.
+    ChangeWindowMessageFilterEx(window_, VORN_WM_UPGRADE_EVENT, MSGFLT_ALLOW, nullptr);
+    ChangeWindowMessageFilterEx(window_, VORN_WM_UNSUPPORTED_TYPE, MSGFLT_ALLOW, nullptr);
+    if (options_.gui) {
         CreateControls();
         ShowWindow(window_, SW_SHOWNORMAL);
         UpdateWindow(window_);
     }
-    return window_ != nullptr;
+    return true;
+}
+
+HWND DemoHost::Label(int x, int y, int width, int height, const wchar_t* text) {
+    return CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE, x, y, width, height,
+                           window_, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void DemoHost::CreateControls() {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    offerLabel_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 16, 12, 400, 96,
-                                  window_, nullptr, instance, nullptr);
+    offerLabel_ = Label(16, 12, 420, 80, L"");
     buyButton_ = CreateWindowExW(0, L"BUTTON", L"Buy", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
-                                 16, 116, 96, 28, window_,
+                                 16, 100, 96, 28, window_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kBuyButtonId)),
                                  instance, nullptr);
-    progressBar_ = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 16, 156,
-                                   400, 22, window_, nullptr, instance, nullptr);
+    progressBar_ = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 16, 140,
+                                   350, 22, window_, nullptr, instance, nullptr);
     SendMessageW(progressBar_, PBM_SETRANGE32, 0, 100);
+    percentLabel_ = Label(376, 143, 60, 20, L"0 %");
+    statusLabel_ = Label(16, 174, 420, 20, L"Status: not bought yet");
+    notificationLabel_ = Label(16, 200, 420, 20, L"Last notification: none");
 }
 
 void DemoHost::PrintOffer() {
@@ -117,9 +137,7 @@ void DemoHost::PrintOffer() {
         PrintLine("  " + Utf8(key) + ": " + (value != nullptr ? Utf8(value) : "(none)"));
         label += L"\n" + key + L": " + (value != nullptr ? value : L"(none)");
     }
-    if (offerLabel_ != nullptr) {
-        SetWindowTextW(offerLabel_, label.c_str());
-    }
+    SetText(offerLabel_, label);
 }
 
 void DemoHost::StartNotifiers() {
@@ -147,10 +165,13 @@ void DemoHost::Buy() {
     PrintLine("purchase: BuyUpgrade with the host window as owner...");
     if (!VornService::Instance().BuyUpgrade(window_)) {
         PrintLine("purchase: did not go through (no offer, or the purchase failed)");
+        SetText(statusLabel_, L"Status: the purchase did not go through");
         purchaseFailed_ = true;
         return;
     }
+    ++purchases_;
     PrintLine("purchase: went through; installing in the background");
+    SetText(statusLabel_, L"Status: installing");
     purchaseFailed_ = false;
     installing_ = true;
     lastPercent_ = 0;  // where the purchase has just put it: nothing to show yet
@@ -169,30 +190,42 @@ bool DemoHost::NotifiersDone() const {
     return true;
 }
 
-// Nothing marks the end of an installation: it is over at 100 % or after a quiet period.
+void DemoHost::ShowPercent(int32_t percent) {
+    lastPercent_ = percent;
+    lastChange_ = GetTickCount64();
+    view_.Show(percent);
+    if (progressBar_ != nullptr) {
+        SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    }
+    SetText(percentLabel_, std::to_wstring(percent) + L" %");
+}
+
+// The installations this host started are over when the DLL's state counts each as ended
+// (or never started). A quiet period stays as the fallback for a library that hangs.
 bool DemoHost::InstallationDone() {
     const int32_t percent = VornService::Instance().GetDownloadProgress();
-    const ULONGLONG now = GetTickCount64();
     if (percent != lastPercent_) {
-        lastPercent_ = percent;
-        lastChange_ = now;
-        view_.Show(percent);
-        if (progressBar_ != nullptr) {
-            SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-        }
+        ShowPercent(percent);
     }
-    if (percent >= 100) {
-        view_.Finish();
-        PrintLine("installation: reached " + std::to_string(percent) + " %");
-        return true;
+    VornService_InstallState state = {};
+    state.size = sizeof(state);
+    VornService_GetInstallState(&state);
+    std::wstring status;
+    if (state.notStarted > 0) {
+        status = L"could not be started";
+    } else if (state.ended >= purchases_) {
+        status = L"ended with result " + std::to_wstring(state.lastResult) + L", at " +
+                 std::to_wstring(percent) + L" %";
+    } else if (GetTickCount64() - lastChange_ >= options_.quietMs) {
+        status = L"no progress for " + std::to_wstring(options_.quietMs) +
+                 L" ms; stopped polling at " + std::to_wstring(percent) + L" %";
+    } else {
+        return false;
     }
-    if (now - lastChange_ >= options_.quietMs) {
-        view_.Finish();
-        PrintLine("installation: no progress for " + std::to_string(options_.quietMs) +
-                  " ms; stopped at " + std::to_string(percent) + " %");
-        return true;
-    }
-    return false;
+    view_.Finish();
+    PrintLine("installation: " + Utf8(status));
+    SetText(statusLabel_, L"Status: installation " + status);
+    return true;
 }
 
 void DemoHost::OnTick() {
@@ -209,12 +242,12 @@ void DemoHost::OnTick() {
 
 void DemoHost::OnNotification(UINT message, WPARAM wParam) {
     view_.Finish();
-    if (message == VORN_WM_UPGRADE_EVENT) {
-        PrintLine("notification: message 0x8059, upgrade event " +
-                  std::to_string(static_cast<int32_t>(wParam)));
-    } else {
-        PrintLine("notification: message 0x805A, unsupported type");
-    }
+    const std::string what = message == VORN_WM_UPGRADE_EVENT
+                                 ? "upgrade event " + std::to_string(static_cast<int32_t>(wParam))
+                                 : std::string("unsupported type");
+    PrintLine(std::string("notification: message ") +
+              (message == VORN_WM_UPGRADE_EVENT ? "0x8059, " : "0x805A, ") + what);
+    SetText(notificationLabel_, L"Last notification: " + std::wstring(what.begin(), what.end()));
 }
 
 LRESULT CALLBACK DemoHost::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

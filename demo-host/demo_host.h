@@ -1,6 +1,6 @@
 // The sample host: a top-level window whose handle it stores with SetVornHwnd, the offer
-// printed, the purchase, a progress bar fed by polling, and the notifications that other
-// processes post to the window.
+// printed, the purchase, a progress bar fed by polling until the installation has ended,
+// and the notifications that other processes post to the window.
 #pragma once
 
 #include <windows.h>
@@ -31,6 +31,8 @@ private:
 
     bool CreateMainWindow();
     void CreateControls();
+    HWND Label(int x, int y, int width, int height, const wchar_t* text);
+    void ShowPercent(int32_t percent);
     void PrintOffer();
     void StartNotifiers();
     void Buy();
@@ -44,11 +46,15 @@ private:
     HWND offerLabel_ = nullptr;
     HWND buyButton_ = nullptr;
     HWND progressBar_ = nullptr;
+    HWND percentLabel_ = nullptr;
+    HWND statusLabel_ = nullptr;
+    HWND notificationLabel_ = nullptr;
     ProgressView view_;
     std::vector<vorn::win32::UniqueHandle> notifiers_;
     bool installing_ = false;
     bool attempted_ = false;
     bool purchaseFailed_ = false;
+    uint32_t purchases_ = 0;  // those this host made that went through
     int32_t lastPercent_ = 0;
     ULONGLONG lastChange_ = 0;
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the sample host with --gui under Xvfb, through Wine's X11 driver, and saves a
-# screenshot of its window mid-installation.
+# screenshot of its window, with its frame and title bar, mid-installation. The window
+# runs in a Wine virtual desktop, whose window manager draws the frame (Xvfb has none).
 #   screenshot.sh BUILD_DIR OUTPUT.png
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,11 +21,12 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wineserver -k 2>/dev/null || true' EXIT
 sleep 1
 export DISPLAY=$display
-wine "$build/bin/vorn-demo.exe" --gui --key edition >/dev/null 2>&1 &
+wine explorer /desktop=vorn-shot,640x360 "$build/bin/vorn-demo.exe" --gui --key edition \
+  --run-notifier 3 >/dev/null 2>&1 &
 demo=$!
 sleep "${SCREENSHOT_DELAY:-1.6}"
 import -window root "$output"
-# Only the window: the desktop around it is empty.
+# Only the window: the desktop around it is one colour.
 convert "$output" -trim +repage "$output"
 wait "$demo" || true
 echo "screenshot: $output"
