@@ -1,11 +1,14 @@
-// vorn_bench: what VornService.dll costs its hosts, against the least the same work costs.
-// Prints one table; it never fails on a missed goal (exit 1 only when it cannot measure).
-//
-// The process keeps Vorn.dll (the stand-in), user32, shell32 and shlwapi loaded, as a
-// running host has them, so that loading VornService.dll measures the DLL itself.
+// vorn_bench: what VornService.dll costs its hosts, against the least the same work costs
+// on the same machine in the same run. Each ratio comes from interleaved rounds (the
+// DLL and its yardstick take turns going first), as the median with the range over the
+// rounds. Prints one table; it never fails on a missed goal (exit 1 only when it cannot
+// measure).
+//   vorn_bench               the table
+//   vorn_bench --first-load  (a child of the table's) one load in this fresh process
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,17 +16,27 @@
 #include "VornService.h"
 #include "VornStandin.h"
 #include "module_path.h"
+#include "process_resources.h"
 #include "timing.h"
 #include "win32_owners.h"
 
 namespace {
 
-using vorn::bench::Median;
 using vorn::bench::NowNs;
+using vorn::bench::NsPerCall;
+using vorn::bench::Summarize;
+using vorn::bench::Summary;
 using vorn::win32::UniqueHandle;
 
-// Runs a program of this folder and returns what it printed on stdout; empty on failure.
-std::string Capture(const std::wstring& arguments) {
+constexpr int kRounds = 9;
+
+template <typename Fn>
+Fn Export(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// Runs `program` of this folder and returns what it printed on stdout; empty on failure.
+std::string Capture(const wchar_t* program, const std::wstring& arguments) {
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -39,7 +52,8 @@ std::string Capture(const std::wstring& arguments) {
     startup.hStdOutput = write.get();
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION info = {};
-    std::wstring commandLine = L"\"" + vorn::win32::ExecutableFolder() + L"vorn_bench_select.exe\" " + arguments;
+    std::wstring commandLine =
+        L"\"" + vorn::win32::ExecutableFolder() + program + L"\" " + arguments;
     const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
                                         nullptr, nullptr, &startup, &info);
     const vorn::win32::UniqueProcess child(info);
@@ -56,68 +70,63 @@ std::string Capture(const std::wstring& arguments) {
     return output;
 }
 
-// Committed private memory of this process, in bytes.
-SIZE_T CommittedPrivateBytes() {
-    SIZE_T total = 0;
-    MEMORY_BASIC_INFORMATION region;
-    for (const char* address = nullptr;
-         VirtualQuery(address, &region, sizeof(region)) == sizeof(region);
-         address = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) {
-            total += region.RegionSize;
-        }
-    }
-    return total;
-}
+// A and B measured in turns, each round's order the other way round from the last.
+struct Comparison {
+    Summary ours;
+    Summary least;
+    Summary ratio;
+};
 
-// Microseconds per LoadLibrary + FreeLibrary of `dll`, the median of several batches.
-double LoadUnloadUs(const wchar_t* dll) {
-    std::vector<double> batches;
-    for (int batch = 0; batch < 7; ++batch) {
-        const double start = NowNs();
-        for (int i = 0; i < 50; ++i) {
-            FreeLibrary(LoadLibraryW(dll));
+template <typename A, typename B>
+Comparison Interleaved(A ours, B least) {
+    std::vector<double> a, b, ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        double x = 0;
+        double y = 0;
+        if (round % 2 == 0) {
+            x = ours(round);
+            y = least(round);
+        } else {
+            y = least(round);
+            x = ours(round);
         }
-        batches.push_back((NowNs() - start) / 50 / 1000);
+        a.push_back(x);
+        b.push_back(y);
+        ratios.push_back(x / y);
     }
-    return Median(batches);
+    return {Summarize(a), Summarize(b), Summarize(ratios)};
 }
 
 struct Row {
     std::string what;
-    double measured;
-    double least;  // the yardstick: the least the same work costs; 0 for none
-    const char* unit;
-    double goal;   // the highest ratio that meets the goal; 0 for none
+    Comparison figures;
+    std::string unit;
+    std::string yardstick;
+    double goal;
 };
 
-std::string Figure(double value, const char* unit) {
+std::string Figure(double value, const std::string& unit) {
     char text[64];
-    std::snprintf(text, sizeof(text), value >= 100 ? "%.0f %s" : "%.2f %s", value, unit);
+    std::snprintf(text, sizeof(text), value >= 100 ? "%.0f %s" : "%.2f %s", value, unit.c_str());
     return text;
 }
 
-void Print(const std::vector<Row>& rows) {
-    std::printf("| measure | VornService.dll | yardstick | ratio | goal | holds |\n");
-    std::printf("|---|---|---|---|---|---|\n");
-    for (const Row& row : rows) {
-        std::printf("| %s | %s | ", row.what.c_str(), Figure(row.measured, row.unit).c_str());
-        if (row.least > 0) {
-            const double ratio = row.measured / row.least;
-            std::printf("%s | %.2f× | ", Figure(row.least, row.unit).c_str(), ratio);
-            if (row.goal > 0) {
-                std::printf("≤ %.1f× | %s |\n", row.goal, ratio <= row.goal ? "yes" : "no");
-            } else {
-                std::printf("- | - |\n");
-            }
-        } else {
-            std::printf("- | - | - | - |\n");
-        }
-    }
+void PrintRow(const Row& row) {
+    const Summary& ratio = row.figures.ratio;
+    std::printf("| %s | %s | %s: %s | %.2f× (%.2f–%.2f) | ≤ %.1f× | %s |\n", row.what.c_str(),
+                Figure(row.figures.ours.median, row.unit).c_str(), row.yardstick.c_str(),
+                Figure(row.figures.least.median, row.unit).c_str(), ratio.median, ratio.min,
+                ratio.max, row.goal, ratio.median <= row.goal ? "yes" : "no");
 }
 
-HWND MessageWindow() {
-    return CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+// µs per LoadLibrary + FreeLibrary of `dll`, over a batch of cycles.
+double LoadUnloadUs(const std::wstring& dll) {
+    constexpr int kCycles = 50;
+    const double start = NowNs();
+    for (int i = 0; i < kCycles; ++i) {
+        FreeLibrary(LoadLibraryW(dll.c_str()));
+    }
+    return (NowNs() - start) / kCycles / 1000;
 }
 
 void Drain(HWND window) {
@@ -126,113 +135,182 @@ void Drain(HWND window) {
     }
 }
 
-// Nanoseconds per call of NotifyUpgradeEvent and of a bare PostMessageW to the same window.
-void NotifyCosts(HMODULE service, double& notifyNs, double& postNs) {
-    auto setHwnd = reinterpret_cast<decltype(&SetVornHwnd)>(
-        reinterpret_cast<void (*)()>(GetProcAddress(service, "SetVornHwnd")));
-    auto notify = reinterpret_cast<decltype(&NotifyUpgradeEvent)>(
-        reinterpret_cast<void (*)()>(GetProcAddress(service, "NotifyUpgradeEvent")));
-    HWND window = MessageWindow();
+Comparison NotifyAgainstPost(HMODULE service) {
+    const auto setHwnd = Export<decltype(&SetVornHwnd)>(service, "SetVornHwnd");
+    const auto notify = Export<decltype(&NotifyUpgradeEvent)>(service, "NotifyUpgradeEvent");
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  nullptr, nullptr);
     setHwnd(window);
     notify(1);  // not 3: no later call is dropped
     Drain(window);
-    std::vector<double> notifies;
-    std::vector<double> posts;
     constexpr int kCalls = 2000;
-    for (int batch = 0; batch < 15; ++batch) {
-        notifies.push_back(vorn::bench::NsPerCall(kCalls, [&] { notify(1); }));
-        Drain(window);
-        posts.push_back(vorn::bench::NsPerCall(
-            kCalls, [&] { PostMessageW(window, VORN_WM_UPGRADE_EVENT, 1, 0); }));
-        Drain(window);
-    }
-    notifyNs = Median(notifies);
-    postNs = Median(posts);
+    const Comparison figures = Interleaved(
+        [&](int) {
+            const double ns = NsPerCall(kCalls, [&] { notify(1); });
+            Drain(window);
+            return ns;
+        },
+        [&](int) {
+            const double ns =
+                NsPerCall(kCalls, [&] { PostMessageW(window, VORN_WM_UPGRADE_EVENT, 1, 0); });
+            Drain(window);
+            return ns;
+        });
     DestroyWindow(window);
+    return figures;
 }
 
-struct SelectCosts {
-    double firstNs = 0, priceNs = 0, valueNs = 0, progressNs = 0;
-};
+// The member GetDownloadProgress, reached as a host reaches it, through pointers that the
+// compiler cannot see through, against the yardstick's export.
+Comparison ProgressAgainstLeastCall(HMODULE service, HMODULE yardstick) {
+    using Instance = void* (*)();
+    using Member = int32_t(__attribute__((thiscall)) *)(void*);
+    using Plain = int32_t(__cdecl*)();
+    void* const object = Export<Instance>(service, "_ZN11VornService8InstanceEv")();
+    Member volatile member = Export<Member>(service, "_ZN11VornService19GetDownloadProgressEv");
+    Plain volatile plain = Export<Plain>(yardstick, "Yardstick_Progress");
+    constexpr int kCalls = 5000000;
+    int32_t sink = 0;
+    const Comparison figures =
+        Interleaved([&](int) { return NsPerCall(kCalls, [&] { sink += member(object); }); },
+                    [&](int) { return NsPerCall(kCalls, [&] { sink += plain(); }); });
+    return sink == 12345 ? Comparison{} : figures;
+}
 
-// The median over five fresh processes of each figure for a catalog of `items`.
-bool MeasureSelection(long items, SelectCosts& costs) {
-    std::vector<double> first, price, value, progress;
-    for (int run = 0; run < 5; ++run) {
-        std::istringstream line(Capture(std::to_wstring(items)));
-        double f = 0, p = 0, v = 0, g = 0;
-        if (!(line >> f >> p >> v >> g)) {
+bool SelectionAgainstWalk(Comparison& figures) {
+    constexpr long kItems = 100000;
+    std::vector<double> dll(kRounds), walk(kRounds);
+    for (int round = 0; round < kRounds; ++round) {
+        const std::wstring order = round % 2 == 0 ? L"dll-first" : L"walk-first";
+        std::istringstream line(
+            Capture(L"vorn_bench_select.exe", std::to_wstring(kItems) + L" " + order));
+        if (!(line >> dll[round] >> walk[round])) {
             return false;
         }
-        first.push_back(f);
-        price.push_back(p);
-        value.push_back(v);
-        progress.push_back(g);
     }
-    costs = {Median(first), Median(price), Median(value), Median(progress)};
+    figures = Interleaved([&](int round) { return dll[round] / kItems; },
+                          [&](int round) { return walk[round] / kItems; });
     return true;
+}
+
+std::string Machine() {
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    wchar_t cpu[128] = L"an unnamed processor";
+    DWORD size = sizeof(cpu);
+    RegGetValueW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
+                 L"ProcessorNameString", RRF_RT_REG_SZ, nullptr, cpu, &size);
+    const auto wineVersion =
+        Export<const char* (*)()>(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+    char text[256];
+    std::snprintf(text, sizeof(text), "%lu cores, %ls, %s",
+                  static_cast<unsigned long>(system.dwNumberOfProcessors), cpu,
+                  wineVersion != nullptr ? (std::string("Wine ") + wineVersion()).c_str()
+                                         : "Windows");
+    return text;
+}
+
+// One load in a fresh process that has loaded neither shell32 nor shlwapi yet.
+int FirstLoad() {
+    const bool clean = GetModuleHandleW(L"shell32.dll") == nullptr &&
+                       GetModuleHandleW(L"shlwapi.dll") == nullptr;
+    const double start = NowNs();
+    HMODULE dll = LoadLibraryW(L"VornService.dll");
+    const double us = (NowNs() - start) / 1000;
+    std::printf("%.0f %d\n", us, clean ? 1 : 0);
+    return dll != nullptr ? 0 : 1;
+}
+
+std::string FreshLoads() {
+    std::vector<double> loads;
+    bool clean = true;
+    for (int round = 0; round < 5; ++round) {
+        std::istringstream line(Capture(L"vorn_bench.exe", L"--first-load"));
+        double us = 0;
+        int wasClean = 0;
+        if (line >> us >> wasClean) {
+            loads.push_back(us);
+            clean = clean && wasClean == 1;
+        }
+    }
+    const Summary first = Summarize(loads);
+    char text[160];
+    std::snprintf(text, sizeof(text), "- first load in a fresh process%s: %.1f ms (%.1f–%.1f)\n",
+                  clean ? " that has not loaded shell32 and shlwapi" : "", first.median / 1000,
+                  first.min / 1000, first.max / 1000);
+    return text;
+}
+
+std::string WhatCyclesLeave(const std::wstring& dll) {
+    constexpr int kCycles = 500;
+    LoadUnloadUs(dll);  // the loader's and the heap's one-time costs
+    const vorn::win32::ProcessResources before = vorn::win32::MeasureProcessResources();
+    for (int i = 0; i < kCycles; ++i) {
+        FreeLibrary(LoadLibraryW(dll.c_str()));
+    }
+    const vorn::win32::ProcessResources after = vorn::win32::MeasureProcessResources();
+    char text[256];
+    std::snprintf(text, sizeof(text),
+                  "- each load and unload leaves, over %d cycles: %.2f TLS indexes, %.2f handles, "
+                  "%.2f KiB of committed memory, %.2f KiB less of the largest free address block\n",
+                  kCycles, (double(before.freeTlsIndexes) - double(after.freeTlsIndexes)) / kCycles,
+                double(after.handles - before.handles) / kCycles,
+                (double(after.committedPrivate) - double(before.committedPrivate)) / 1024 / kCycles,
+                (double(before.largestFreeBlock) - double(after.largestFreeBlock)) / 1024 / kCycles);
+    return text;
 }
 
 }  // namespace
 
-int main() {
-    // What a running host already has loaded.
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--first-load") == 0) {
+        return FirstLoad();
+    }
+    const std::wstring folder = vorn::win32::ExecutableFolder();
+    const std::wstring dll = folder + L"VornService.dll";
+    const std::wstring yardstickDll = folder + L"Yardstick.dll";
+    const std::string freshLoads = FreshLoads();  // before this process loads anything more
+
+    // From here on, what a running host has loaded already.
     LoadLibraryW(L"shell32.dll");
     LoadLibraryW(L"shlwapi.dll");
     VornStandin_CallCount(VORN_STANDIN_GET_ITEMS);
-
-    const std::wstring dll = vorn::win32::ExecutableFolder() + L"VornService.dll";
-    const std::wstring minimal = vorn::win32::ExecutableFolder() + L"MinimalSlot.dll";
-    std::vector<Row> rows;
-
-    const SIZE_T before = CommittedPrivateBytes();
-    HMODULE service = LoadLibraryW(dll.c_str());
-    const SIZE_T after = CommittedPrivateBytes();
-    if (service == nullptr || LoadLibraryW(minimal.c_str()) == nullptr) {
-        std::fprintf(stderr, "vorn_bench: VornService.dll or MinimalSlot.dll does not load\n");
+    if (FreeLibrary(LoadLibraryW(dll.c_str())) == FALSE ||
+        FreeLibrary(LoadLibraryW(yardstickDll.c_str())) == FALSE) {
+        std::fprintf(stderr, "vorn_bench: VornService.dll or Yardstick.dll does not load\n");
         return 1;
     }
-    FreeLibrary(GetModuleHandleW(minimal.c_str()));
-    FreeLibrary(service);
-
-    rows.push_back({"load + unload, per cycle", LoadUnloadUs(dll.c_str()),
-                    LoadUnloadUs(minimal.c_str()), "µs", 1.2});
-
-    const long sizes[] = {10, 1000, 100000};
-    SelectCosts costs[3];
-    for (int s = 0; s < 3; ++s) {
-        if (!MeasureSelection(sizes[s], costs[s])) {
-            std::fprintf(stderr, "vorn_bench: vorn_bench_select %ld failed\n", sizes[s]);
-            return 1;
-        }
+    // Loads and unloads first, while neither DLL is held.
+    const Comparison loads = Interleaved([&](int) { return LoadUnloadUs(dll); },
+                                         [&](int) { return LoadUnloadUs(yardstickDll); });
+    const std::string leftovers = WhatCyclesLeave(dll);
+    HMODULE service = LoadLibraryW(dll.c_str());
+    HMODULE yardstick = LoadLibraryW(yardstickDll.c_str());
+    Comparison selection;
+    if (!SelectionAgainstWalk(selection)) {
+        std::fprintf(stderr, "vorn_bench: vorn_bench_select failed\n");
+        return 1;
     }
-    for (int s = 0; s < 3; ++s) {
-        rows.push_back({"first selection per item, " + std::to_string(sizes[s]) + " items",
-                        costs[s].firstNs / sizes[s], s == 2 ? costs[1].firstNs / sizes[1] : 0,
-                        "ns", s == 2 ? 1.5 : 0});
-    }
-    for (int s = 0; s < 3; ++s) {
-        rows.push_back({"GetPrice after selection, " + std::to_string(sizes[s]) + " items",
-                        costs[s].priceNs, s > 0 ? costs[0].priceNs : 0, "ns", s > 0 ? 1.5 : 0});
-    }
-    for (int s = 0; s < 3; ++s) {
-        rows.push_back({"GetValue after selection, " + std::to_string(sizes[s]) + " items",
-                        costs[s].valueNs, s > 0 ? costs[0].valueNs : 0, "ns", s > 0 ? 1.5 : 0});
-    }
+    const std::vector<Row> rows = {
+        {"first selection per item, 100,000 items", selection, "ns", "raw walk", 3.0},
+        {"load + unload, per cycle", loads, "µs", "DLL without C runtime", 1.5},
+        {"NotifyUpgradeEvent, per call", NotifyAgainstPost(service), "ns", "PostMessageW", 1.1},
+        {"GetDownloadProgress, per call", ProgressAgainstLeastCall(service, yardstick), "ns",
+         "exported atomic load", 1.2},
+    };
 
-    service = LoadLibraryW(dll.c_str());
-    double notifyNs = 0, postNs = 0;
-    NotifyCosts(service, notifyNs, postNs);
-    rows.push_back({"NotifyUpgradeEvent, per call (vs PostMessageW)", notifyNs, postNs, "ns", 1.2});
-    rows.push_back({"GetDownloadProgress, per call", costs[1].progressNs, 0, "ns", 0});
-
+    std::printf("\nMeasured on %s; %d interleaved rounds, ratios as median (min–max).\n\n",
+                Machine().c_str(), kRounds);
+    std::printf("| measure | VornService.dll | least it can cost | ratio | goal | holds |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    for (const Row& row : rows) {
+        PrintRow(row);
+    }
     WIN32_FILE_ATTRIBUTE_DATA file = {};
     GetFileAttributesExW(dll.c_str(), GetFileExInfoStandard, &file);
-    rows.push_back({"VornService.dll on disk", file.nFileSizeLow / 1024.0, 0, "KiB", 0});
-    rows.push_back({"private memory committed at load", (after - before) / 1024.0, 0, "KiB", 0});
-
-    Print(rows);
-    std::printf("\nfirst selection, whole catalog: %.1f µs (10), %.1f µs (1,000), %.1f µs (100,000)\n",
-                costs[0].firstNs / 1000, costs[1].firstNs / 1000, costs[2].firstNs / 1000);
+    const double kib = file.nFileSizeLow / 1024.0;
+    std::printf("| image on disk | %.0f KiB | - | - | ≤ 128 KiB | %s |\n\n", kib,
+                kib <= 128 ? "yes" : "no");
+    std::printf("Without a goal:\n%s%s", freshLoads.c_str(), leftovers.c_str());
     return 0;
 }

@@ -1,10 +1,13 @@
-// One process's worth of the offer's costs, for a catalog of N upgrade items:
-//   vorn_bench_select N
-// prints "first_ns getprice_ns getvalue_ns progress_ns": the first selection (which walks
-// the whole catalog; the best item comes last), then GetPrice, GetValue and
-// GetDownloadProgress per call once the offer is cached.
+// One fresh process's first selection over a catalog of N upgrade items (the best comes
+// last, so the whole catalog is read), set against the least the same reading costs: a
+// walk of the same catalog that compares the category name and the keys and touches each
+// title without parsing it. Whichever runs first meets the catalog cold, so the order is
+// given, and the driver alternates it from round to round:
+//   vorn_bench_select N dll-first|walk-first
+// prints "dll_ns walk_ns".
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,18 +16,55 @@
 #include "catalog_builder.h"
 #include "timing.h"
 
-using vorn::bench::NsPerCall;
+namespace {
+
 using vorn::bench::NowNs;
 using vorn::standin::Catalog;
 using vorn::standin::ItemDescription;
 using vorn::standin::TitledItem;
 
+bool Equal(const wchar_t* a, const wchar_t* b) {
+    if (a == nullptr) {
+        return false;
+    }
+    for (; *a == *b; ++a, ++b) {
+        if (*a == L'\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What any selection must do at the least; returns what it touched, so that none of it
+// can be left out.
+uint32_t RawWalk(const Vorn_CategoryNode* root) {
+    uint32_t touched = 0;
+    for (uint32_t c = 0; c < root->categoryCount; ++c) {
+        const Vorn_Category& category = root->categories[c];
+        if (!Equal(category.name, L"VersionUpgrade")) {
+            continue;
+        }
+        for (uint32_t i = 0; i < category.itemCount; ++i) {
+            const Vorn_Item* item = category.items[i];
+            for (uint32_t p = 0; item != nullptr && p < item->propertyCount; ++p) {
+                if (Equal(item->properties[p].key, L"title")) {
+                    touched += item->properties[p].value[0];
+                }
+            }
+        }
+    }
+    return touched;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const long count = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
+    const long count = argc > 2 ? std::strtol(argv[1], nullptr, 10) : 0;
     if (count <= 0 || count > 10000000) {
-        std::fprintf(stderr, "usage: vorn_bench_select N\n");
+        std::fprintf(stderr, "usage: vorn_bench_select N dll-first|walk-first\n");
         return 2;
     }
+    const bool dllFirst = std::strcmp(argv[2], "dll-first") == 0;
     std::vector<std::wstring> titles(count);
     std::vector<ItemDescription> items;
     for (long i = 0; i < count; ++i) {
@@ -36,18 +76,24 @@ int main(int argc, char** argv) {
     const Catalog catalog({{L"VersionUpgrade", items}});
     VornStandin_SetCatalog(catalog.root(), VORN_OK);
 
-    VornService& service = VornService::Instance();
-    const double start = NowNs();
-    const wchar_t* title = service.GetValue(L"title");
-    const double first = NowNs() - start;
-    if (title == nullptr || titles.back() != title) {
+    double dllNs = 0;
+    double walkNs = 0;
+    uint32_t touched = 0;
+    const wchar_t* title = nullptr;
+    for (int pass = 0; pass < 2; ++pass) {
+        const double start = NowNs();
+        if ((pass == 0) == dllFirst) {
+            title = VornService::Instance().GetValue(L"title");
+            dllNs = NowNs() - start;
+        } else {
+            touched = RawWalk(catalog.root());
+            walkNs = NowNs() - start;
+        }
+    }
+    if (title == nullptr || titles.back() != title || touched == 0) {
         std::fprintf(stderr, "vorn_bench_select: the wrong item was selected\n");
         return 1;
     }
-    size_t sink = 0;
-    const double price = NsPerCall(1000000, [&] { sink += service.GetPrice().size(); });
-    const double value = NsPerCall(1000000, [&] { sink += service.GetValue(L"edition") != nullptr; });
-    const double progress = NsPerCall(1000000, [&] { sink += service.GetDownloadProgress(); });
-    std::printf("%.0f %.2f %.2f %.3f %zu\n", first, price, value, progress, sink % 2);
+    std::printf("%.0f %.0f\n", dllNs, walkNs);
     return 0;
 }

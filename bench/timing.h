@@ -1,4 +1,4 @@
-// Wall-clock timing for the benchmarks.
+// Wall-clock timing and the summary of interleaved rounds, for the benchmarks.
 #pragma once
 
 #include <windows.h>
@@ -29,9 +29,19 @@ double NsPerCall(int calls, Body body) {
     return (NowNs() - start) / calls;
 }
 
-inline double Median(std::vector<double> samples) {
+// The median and the range of a set of samples.
+struct Summary {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+
+inline Summary Summarize(std::vector<double> samples) {
+    if (samples.empty()) {
+        return {};
+    }
     std::sort(samples.begin(), samples.end());
-    return samples.empty() ? 0 : samples[samples.size() / 2];
+    return {samples[samples.size() / 2], samples.front(), samples.back()};
 }
 
 }  // namespace vorn::bench

@@ -15,7 +15,17 @@ bool IsUpgradeCategory(const Vorn_Category& category) {
 }  // namespace
 
 bool TextEquals(const wchar_t* a, const wchar_t* b) {
-    return a != nullptr && b != nullptr && std::wcscmp(a, b) == 0;
+    // Compared here, not by wcscmp: a call into the C runtime per key cost more than the
+    // comparison of the few code units that tell keys apart.
+    if (a == nullptr || b == nullptr) {
+        return false;
+    }
+    for (; *a == *b; ++a, ++b) {
+        if (*a == L'\0') {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool IsDiscount(const wchar_t* currentPrice, const wchar_t* originalPrice) {

@@ -14,6 +14,7 @@
 
 #include "VornService.h"
 #include "proc_address.h"
+#include "process_resources.h"
 #include "win32_owners.h"
 
 namespace {
@@ -22,89 +23,8 @@ using vorn::test::ProcAddress;
 using vorn::win32::UniqueHandle;
 using vorn::win32::UniqueView;
 
-// How many TLS indexes this process could still allocate. Under Wine the index that
-// TlsAlloc returns next does not show a leak, so they are all taken and given back.
-size_t FreeTlsIndexes() {
-    std::vector<DWORD> taken;
-    for (DWORD index; (index = TlsAlloc()) != TLS_OUT_OF_INDEXES;) {
-        taken.push_back(index);
-    }
-    for (DWORD index : taken) {
-        TlsFree(index);
-    }
-    return taken.size();
-}
-
-struct AddressSpace {
-    size_t committedPrivate = 0;
-    size_t largestFree = 0;
-};
-
-AddressSpace WalkAddressSpace() {
-    AddressSpace space;
-    MEMORY_BASIC_INFORMATION info;
-    for (auto* at = static_cast<char*>(nullptr);
-         VirtualQuery(at, &info, sizeof(info)) == sizeof(info);
-         at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
-        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) {
-            space.committedPrivate += info.RegionSize;
-        }
-        if (info.State == MEM_FREE && info.RegionSize > space.largestFree) {
-            space.largestFree = info.RegionSize;
-        }
-    }
-    return space;
-}
-
-// The system handle table as NtQuerySystemInformation(SystemHandleInformation) gives it:
-// GetProcessHandleCount answers 0 under Wine.
-struct SystemHandleEntry {
-    ULONG processId;
-    BYTE objectType;
-    BYTE flags;
-    USHORT handle;
-    void* object;
-    ACCESS_MASK access;
-};
-struct SystemHandleTable {
-    ULONG count;
-    SystemHandleEntry entries[1];
-};
-using NtQuerySystemInformationFn = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
-constexpr ULONG kSystemHandleInformation = 16;
-constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
-
-// The handles of this process; -1 when the system does not say.
-long OpenHandles() {
-    auto query = ProcAddress<NtQuerySystemInformationFn>(GetModuleHandleW(L"ntdll.dll"),
-                                                         "NtQuerySystemInformation");
-    if (query == nullptr) {
-        return -1;
-    }
-    std::vector<unsigned char> buffer(1 << 16);
-    LONG status;
-    while ((status = query(kSystemHandleInformation, buffer.data(),
-                           static_cast<ULONG>(buffer.size()), nullptr)) == kInfoLengthMismatch) {
-        buffer.resize(buffer.size() * 2);
-    }
-    if (status < 0) {
-        return -1;
-    }
-    const auto* table = reinterpret_cast<const SystemHandleTable*>(buffer.data());
-    long own = 0;
-    for (ULONG i = 0; i < table->count; ++i) {
-        own += table->entries[i].processId == GetCurrentProcessId() ? 1 : 0;
-    }
-    return own;
-}
-
-struct Resources {
-    size_t freeTls;
-    AddressSpace space;
-    long handles;
-};
-
-Resources Measure() { return {FreeTlsIndexes(), WalkAddressSpace(), OpenHandles()}; }
+using vorn::win32::MeasureProcessResources;
+using vorn::win32::ProcessResources;
 
 // One cycle of a host that loads the DLL, uses the host link and frees it again.
 bool LoadUseFree(HWND window) {
@@ -141,24 +61,24 @@ TEST(LoadCycles, LeaveNothingBehindButTheSlotsHandle) {
     for (int i = 0; i < 20; ++i) {  // the loader's and the heap's one-time costs
         ASSERT_TRUE(LoadUseFree(window));
     }
-    const Resources before = Measure();
+    const ProcessResources before = MeasureProcessResources();
     for (int i = 0; i < kCycles; ++i) {
         ASSERT_TRUE(LoadUseFree(window)) << "cycle " << i;
     }
-    const Resources after = Measure();
+    const ProcessResources after = MeasureProcessResources();
     std::printf("after %d cycles: free TLS indexes %zu -> %zu, committed private %zu -> %zu KiB, "
                 "largest free block %zu -> %zu KiB, handles %ld -> %ld\n",
-                kCycles, before.freeTls, after.freeTls, before.space.committedPrivate / 1024,
-                after.space.committedPrivate / 1024, before.space.largestFree / 1024,
-                after.space.largestFree / 1024, before.handles, after.handles);
+                kCycles, before.freeTlsIndexes, after.freeTlsIndexes, before.committedPrivate / 1024,
+                after.committedPrivate / 1024, before.largestFreeBlock / 1024,
+                after.largestFreeBlock / 1024, before.handles, after.handles);
 
-    EXPECT_EQ(before.freeTls, after.freeTls) << "TLS indexes lost";
-    EXPECT_LE(after.space.committedPrivate, before.space.committedPrivate + kCommittedSlack)
-        << "committed private memory grew from " << before.space.committedPrivate << " to "
-        << after.space.committedPrivate << " bytes";
-    EXPECT_GE(after.space.largestFree + kAddressSlack, before.space.largestFree)
-        << "the largest free block shrank from " << before.space.largestFree << " to "
-        << after.space.largestFree << " bytes";
+    EXPECT_EQ(before.freeTlsIndexes, after.freeTlsIndexes) << "TLS indexes lost";
+    EXPECT_LE(after.committedPrivate, before.committedPrivate + kCommittedSlack)
+        << "committed private memory grew from " << before.committedPrivate << " to "
+        << after.committedPrivate << " bytes";
+    EXPECT_GE(after.largestFreeBlock + kAddressSlack, before.largestFreeBlock)
+        << "the largest free block shrank from " << before.largestFreeBlock << " to "
+        << after.largestFreeBlock << " bytes";
     if (before.handles >= 0 && after.handles >= 0) {
         // The slot's mapping handle is kept on purpose at every unload (see the slot).
         EXPECT_LE(after.handles, before.handles + kCycles + 16)

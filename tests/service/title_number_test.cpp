@@ -2,13 +2,40 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cwchar>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "title_number.h"
 
 namespace {
 
 using vorn::service::TitleNumber;
+
+// What the DLL's rule was defined by: the C runtime's reading of the pattern.
+int32_t RuntimeTitleNumber(const wchar_t* title) {
+    int n = 0;
+    std::swscanf(title, L"Quillo Pro %d", &n);
+    return n;
+}
+
+// A title as printable ASCII, every other code unit as \uXXXX; long ones cut.
+std::string Escaped(const std::wstring& title) {
+    std::string out;
+    for (size_t i = 0; i < title.size() && i < 80; ++i) {
+        const wchar_t unit = title[i];
+        if (unit >= 0x20 && unit < 0x7F) {
+            out += static_cast<char>(unit);
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof(code), "\\u%04X", static_cast<unsigned>(unit));
+            out += code;
+        }
+    }
+    return title.size() > 80 ? out + "... (" + std::to_string(title.size()) + " units)" : out;
+}
 
 struct TitleCase {
     std::wstring title;
@@ -24,6 +51,8 @@ class TitleNumbers : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(TitleNumbers, ReadAsTheRuntimesScanfReadsThem) {
     EXPECT_EQ(GetParam().number, TitleNumber(GetParam().title.c_str()));
+    EXPECT_EQ(GetParam().number, RuntimeTitleNumber(GetParam().title.c_str()))
+        << "the table itself no longer says what the runtime does";
 }
 
 const TitleCase kTitleCases[] = {
@@ -52,9 +81,100 @@ const TitleCase kTitleCases[] = {
     {L"Quillo Pro -2147483648", INT32_MIN},
     {L"Quillo Pro -2147483649", INT32_MIN},
     {L"Quillo Pro -99999999999", INT32_MIN},
+    // U+FFFF is the runtime's WEOF: one right before the number is passed over, anywhere
+    // else it ends the reading.
+    {L"Quillo Pro\xFFFF" L"12", 12},
+    {L"Quillo Pro \xFFFF-7", -7},
+    {L"Quillo Pro\xFFFF\xFFFF" L"12", 0},
+    {L"Quillo Pro\xFFFF 12", 0},
+    {L"Quillo Pro -\xFFFF" L"7", 0},
+    {L"Quillo\xFFFFPro 12", 0},
+    {L"Quillo Pro 1\xFFFF" L"2", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Titles, TitleNumbers, ::testing::ValuesIn(kTitleCases));
+
+// --- The scanner against the runtime, side by side ---------------------------------------
+
+// Counts the titles on which the scanner and the runtime differ, naming the first few.
+class Differences {
+public:
+    void Check(const std::wstring& title) {
+        ++checked_;
+        const int32_t ours = TitleNumber(title.c_str());
+        const int32_t runtime = RuntimeTitleNumber(title.c_str());
+        if (ours != runtime && ++count_ <= 10) {
+            ADD_FAILURE() << "\"" << Escaped(title) << "\": the scanner reads " << ours
+                          << ", the runtime " << runtime;
+        }
+    }
+    ~Differences() {
+        EXPECT_EQ(0u, count_) << "differences among " << checked_ << " titles";
+    }
+
+private:
+    size_t count_ = 0;
+    size_t checked_ = 0;
+};
+
+// Titles that match, with each place where the reading can turn.
+const std::wstring kMatching[] = {
+    L"Quillo Pro 12", L"Quillo Pro -7", L"Quillo\tPro\n+2147483647", L"QuilloPro0",
+};
+
+// Every code unit but NUL in every place of each matching title, once in place of the
+// unit there and once before it.
+TEST(ScannerAgainstRuntime, EveryCodeUnitInEveryPlace) {
+    Differences differences;
+    for (const std::wstring& base : kMatching) {
+        for (size_t at = 0; at <= base.size(); ++at) {
+            for (uint32_t unit = 1; unit <= 0xFFFF; ++unit) {
+                std::wstring title = base;
+                title.insert(at, 1, static_cast<wchar_t>(unit));
+                differences.Check(title);
+                if (at < base.size()) {
+                    title.erase(at + 1, 1);
+                    differences.Check(title);
+                }
+            }
+        }
+    }
+}
+
+// A bounded, seeded stream of mutations: units of each class, long digit runs, signs and
+// blanks, several at a time.
+TEST(ScannerAgainstRuntime, GeneratedTitles) {
+    const std::vector<std::wstring> pieces = {
+        L"0", L"9", L"12", L"-", L"+", L"--", L"+-", L" ", L"\t", L"\v", L"\f", L"\r\n",
+        std::wstring(1, wchar_t(0x00A0)), std::wstring(1, wchar_t(0x3000)),
+        std::wstring(1, wchar_t(0x2028)), std::wstring(1, wchar_t(0xFEFF)),
+        std::wstring(1, wchar_t(0xFFFF)), std::wstring(1, wchar_t(0xFF11)),
+        std::wstring(1, wchar_t(0x0661)), std::wstring(1, wchar_t(0xD800)),
+        std::wstring(40, L'9'), std::wstring(12, L'0') + L"2147483648", L"2147483647",
+        L"4294967295", L"Quillo", L"Pro", L"x", L"Q", L"P"};
+    std::mt19937 random(20261223);
+    Differences differences;
+    for (int round = 0; round < 200000; ++round) {
+        std::wstring title = kMatching[random() % std::size(kMatching)];
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int edit = 0; edit < edits; ++edit) {
+            const size_t at = random() % (title.size() + 1);
+            const std::wstring& piece = pieces[random() % pieces.size()];
+            switch (random() % 3) {
+            case 0:
+                title.insert(at, piece);
+                break;
+            case 1:
+                title.replace(at, 1, piece);
+                break;
+            default:
+                title.erase(at, 1 + random() % 3);
+                break;
+            }
+        }
+        differences.Check(title);
+    }
+}
 
 TEST(TitleNumbers, NullReadsAsNoNumber) { EXPECT_EQ(0, TitleNumber(nullptr)); }
 

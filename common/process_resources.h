@@ -1,0 +1,26 @@
+// What this process holds that a DLL's load could leave behind: free TLS indexes, committed
+// memory, address space and handles. For the tests and benchmarks of load and unload.
+#pragma once
+
+#include <cstddef>
+
+namespace vorn::win32 {
+
+struct ProcessResources {
+    size_t freeTlsIndexes = 0;
+    size_t committedPrivate = 0;  // bytes
+    size_t largestFreeBlock = 0;  // bytes of address space
+    long handles = -1;            // -1 when the system does not say
+};
+
+// How many TLS indexes this process could still allocate. Under Wine the index that
+// TlsAlloc returns next does not show a leak, so they are all taken and given back.
+size_t FreeTlsIndexes();
+
+// This process's handles, as NtQuerySystemInformation(SystemHandleInformation) counts them
+// (GetProcessHandleCount answers 0 under Wine); -1 when the system does not say.
+long OpenHandles();
+
+ProcessResources MeasureProcessResources();
+
+}  // namespace vorn::win32
