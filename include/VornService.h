@@ -121,7 +121,7 @@ VORNSERVICE_API int32_t __cdecl VornService_BuyUpgrade(HWND owner);
  * notStarted, and returns 1. Returns 0 and writes nothing when `state` is null or
  * state->size is smaller than the structure. Purchases of both interfaces count. The
  * purchase library defines no success value for Vorn_Install: lastResult is its result
- * as it is. */
+ * as it is. `size` keeps the value the caller set. */
 VORNSERVICE_API int32_t __cdecl VornService_GetInstallState(VornService_InstallState* state);
 
 #ifdef __cplusplus

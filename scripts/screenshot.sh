@@ -7,11 +7,14 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?usage: screenshot.sh BUILD_DIR OUTPUT.png}
 output=${2:?usage: screenshot.sh BUILD_DIR OUTPUT.png}
-EXTRA_PACKAGES="xvfb imagemagick" bash "$here/scripts/install-deps.sh"
+EXTRA_PACKAGES="xvfb imagemagick fonts-wine" bash "$here/scripts/install-deps.sh"
 
 prefix=$build/wineprefix-gui
 "$here/cmake/wine-prefix.sh" init "$prefix"
 export WINEPREFIX=$(cd "$prefix" && pwd) WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The frame's buttons draw their symbols with Wine's Marlett, which this Wine build finds
+# only among the prefix's own fonts.
+cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 # This prefix draws on a display: the X11 driver instead of the null one.
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null
 
