@@ -16,24 +16,18 @@
 #include "VornService.h"
 #include "VornStandin.h"
 #include "module_path.h"
+#include "proc_address.h"
 #include "process_resources.h"
 #include "timing.h"
 #include "win32_owners.h"
 
 namespace {
 
-using vorn::bench::NowNs;
-using vorn::bench::NsPerCall;
-using vorn::bench::Summarize;
-using vorn::bench::Summary;
+using namespace vorn::bench;
+using vorn::win32::ProcAddress;
 using vorn::win32::UniqueHandle;
 
 constexpr int kRounds = 9;
-
-template <typename Fn>
-Fn Export(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
 
 // Runs `program` of this folder and returns what it printed on stdout; empty on failure.
 std::string Capture(const wchar_t* program, const std::wstring& arguments) {
@@ -136,8 +130,8 @@ void Drain(HWND window) {
 }
 
 Comparison NotifyAgainstPost(HMODULE service) {
-    const auto setHwnd = Export<decltype(&SetVornHwnd)>(service, "SetVornHwnd");
-    const auto notify = Export<decltype(&NotifyUpgradeEvent)>(service, "NotifyUpgradeEvent");
+    const auto setHwnd = ProcAddress<decltype(&SetVornHwnd)>(service, "SetVornHwnd");
+    const auto notify = ProcAddress<decltype(&NotifyUpgradeEvent)>(service, "NotifyUpgradeEvent");
     HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   nullptr, nullptr);
     setHwnd(window);
@@ -166,9 +160,9 @@ Comparison ProgressAgainstLeastCall(HMODULE service, HMODULE yardstick) {
     using Instance = void* (*)();
     using Member = int32_t(__attribute__((thiscall)) *)(void*);
     using Plain = int32_t(__cdecl*)();
-    void* const object = Export<Instance>(service, "_ZN11VornService8InstanceEv")();
-    Member volatile member = Export<Member>(service, "_ZN11VornService19GetDownloadProgressEv");
-    Plain volatile plain = Export<Plain>(yardstick, "Yardstick_Progress");
+    void* const object = ProcAddress<Instance>(service, "_ZN11VornService8InstanceEv")();
+    Member volatile member = ProcAddress<Member>(service, "_ZN11VornService19GetDownloadProgressEv");
+    Plain volatile plain = ProcAddress<Plain>(yardstick, "Yardstick_Progress");
     constexpr int kCalls = 5000000;
     int32_t sink = 0;
     const Comparison figures =
@@ -201,7 +195,7 @@ std::string Machine() {
     RegGetValueW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
                  L"ProcessorNameString", RRF_RT_REG_SZ, nullptr, cpu, &size);
     const auto wineVersion =
-        Export<const char* (*)()>(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+        ProcAddress<const char* (*)()>(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
     char text[256];
     std::snprintf(text, sizeof(text), "%lu cores, %ls, %s",
                   static_cast<unsigned long>(system.dwNumberOfProcessors), cpu,

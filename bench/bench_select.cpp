@@ -14,26 +14,14 @@
 #include "VornService.h"
 #include "VornStandin.h"
 #include "catalog_builder.h"
+#include "offer_selection.h"
 #include "timing.h"
 
 namespace {
 
 using vorn::bench::NowNs;
-using vorn::standin::Catalog;
-using vorn::standin::ItemDescription;
-using vorn::standin::TitledItem;
-
-bool Equal(const wchar_t* a, const wchar_t* b) {
-    if (a == nullptr) {
-        return false;
-    }
-    for (; *a == *b; ++a, ++b) {
-        if (*a == L'\0') {
-            return true;
-        }
-    }
-    return false;
-}
+using vorn::service::TextEquals;
+using namespace vorn::standin;
 
 // What any selection must do at the least; returns what it touched, so that none of it
 // can be left out.
@@ -41,13 +29,13 @@ uint32_t RawWalk(const Vorn_CategoryNode* root) {
     uint32_t touched = 0;
     for (uint32_t c = 0; c < root->categoryCount; ++c) {
         const Vorn_Category& category = root->categories[c];
-        if (!Equal(category.name, L"VersionUpgrade")) {
+        if (!TextEquals(category.name, L"VersionUpgrade")) {
             continue;
         }
         for (uint32_t i = 0; i < category.itemCount; ++i) {
             const Vorn_Item* item = category.items[i];
             for (uint32_t p = 0; item != nullptr && p < item->propertyCount; ++p) {
-                if (Equal(item->properties[p].key, L"title")) {
+                if (TextEquals(item->properties[p].key, L"title")) {
                     touched += item->properties[p].value[0];
                 }
             }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "proc_address.h"
+
 namespace vorn::win32 {
 namespace {
 
@@ -52,8 +54,8 @@ size_t FreeTlsIndexes() {
 }
 
 long OpenHandles() {
-    const auto query = reinterpret_cast<NtQuerySystemInformationFn>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    const auto query = ProcAddress<NtQuerySystemInformationFn>(GetModuleHandleW(L"ntdll.dll"),
+                                                               "NtQuerySystemInformation");
     if (query == nullptr) {
         return -1;
     }

@@ -207,9 +207,7 @@ bool DemoHost::InstallationDone() {
     if (percent != lastPercent_) {
         ShowPercent(percent);
     }
-    VornService_InstallState state = {};
-    state.size = sizeof(state);
-    VornService_GetInstallState(&state);
+    const VornService_InstallState state = vorn::c::InstallState();
     std::wstring status;
     if (state.notStarted > 0) {
         status = L"could not be started";

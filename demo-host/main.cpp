@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console_output.h"
+#include "proc_address.h"
 #include "demo_host.h"
 #include "options.h"
 #include "console_text.h"
@@ -27,8 +28,8 @@ std::vector<std::wstring> Arguments() {
 // The stand-in Vorn.dll can serve a catalog from a file; the real library cannot.
 bool LoadCatalog(const std::wstring& path) {
     using LoadFn = bool(__cdecl*)(const wchar_t*, char*, uint32_t);
-    auto load = reinterpret_cast<LoadFn>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"Vorn.dll"), "VornStandin_LoadCatalogFile")));
+    auto load = vorn::win32::ProcAddress<LoadFn>(GetModuleHandleW(L"Vorn.dll"),
+                                                 "VornStandin_LoadCatalogFile");
     if (load == nullptr) {
         std::fprintf(stderr, "vorn-demo: --catalog needs the stand-in Vorn.dll\n");
         return false;

@@ -1,7 +1,5 @@
 #include "offer_selection.h"
 
-#include <cwchar>
-
 #include "title_number.h"
 
 namespace vorn::service {
@@ -31,7 +29,7 @@ bool TextEquals(const wchar_t* a, const wchar_t* b) {
 bool IsDiscount(const wchar_t* currentPrice, const wchar_t* originalPrice) {
     const bool bothSet = currentPrice != nullptr && *currentPrice != L'\0' &&
                          originalPrice != nullptr && *originalPrice != L'\0';
-    return bothSet && std::wcscmp(currentPrice, originalPrice) != 0;
+    return bothSet && !TextEquals(currentPrice, originalPrice);
 }
 
 int32_t ItemVersion(const Vorn_Item& item, const wchar_t* titleKey) {

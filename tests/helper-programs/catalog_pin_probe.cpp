@@ -32,7 +32,7 @@ int main() {
     }
 
     module = LoadLibraryW(L"VornTestModule.dll");
-    auto getValue = vorn::test::ProcAddress<TestModule_GetValueFn>(module, "TestModule_GetValue");
+    auto getValue = vorn::win32::ProcAddress<TestModule_GetValueFn>(module, "TestModule_GetValue");
     if (getValue == nullptr) {
         return Fail("no TestModule_GetValue");
     }

@@ -37,7 +37,7 @@ bool WaitForUnload(DWORD timeoutMs) {
 }
 
 int Destroy(HMODULE module) {
-    auto instance = vorn::test::ProcAddress<TestModule_InstanceFn>(module, "TestModule_Instance");
+    auto instance = vorn::win32::ProcAddress<TestModule_InstanceFn>(module, "TestModule_Instance");
     if (instance == nullptr || instance() == nullptr) {
         return Fail("no service object through the module");
     }
@@ -61,7 +61,7 @@ int StartBlockedInstall(HMODULE module) {
     VornStandin_SetCatalog(catalog.root(), VORN_OK);
     VornStandin_SetInstallScript(&script);
 
-    auto buy = vorn::test::ProcAddress<TestModule_BuyFn>(module, "TestModule_Buy");
+    auto buy = vorn::win32::ProcAddress<TestModule_BuyFn>(module, "TestModule_Buy");
     if (buy == nullptr || !buy()) {
         return Fail("the purchase did not go through");
     }

@@ -46,7 +46,7 @@ FlatExports LoadFlatExports() {
     FlatExports flat;
     HMODULE module = LoadLibraryW(L"VornService.dll");
     if (module != nullptr) {
-        using vorn::test::ProcAddress;
+        using vorn::win32::ProcAddress;
         flat.SetVornHwnd = ProcAddress<decltype(flat.SetVornHwnd)>(module, "SetVornHwnd");
         flat.IsNoUpsell = ProcAddress<decltype(flat.IsNoUpsell)>(module, "IsNoUpsell");
         flat.NotifyUnsupportedType =

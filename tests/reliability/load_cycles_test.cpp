@@ -19,12 +19,7 @@
 
 namespace {
 
-using vorn::test::ProcAddress;
-using vorn::win32::UniqueHandle;
-using vorn::win32::UniqueView;
-
-using vorn::win32::MeasureProcessResources;
-using vorn::win32::ProcessResources;
+using namespace vorn::win32;
 
 // One cycle of a host that loads the DLL, uses the host link and frees it again.
 bool LoadUseFree(HWND window) {

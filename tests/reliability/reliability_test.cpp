@@ -21,13 +21,8 @@
 
 namespace {
 
-using vorn::standin::Catalog;
-using vorn::standin::CategoryDescription;
-using vorn::standin::ItemDescription;
-using vorn::standin::TitledItem;
-using vorn::test::RaceThreads;
-using vorn::test::ScriptInstall;
-using vorn::test::ServeOneOffer;
+using namespace vorn::standin;
+using namespace vorn::test;
 
 constexpr wchar_t kUpgrades[] = L"VersionUpgrade";
 constexpr uint32_t kWaitMs = 10000;

@@ -14,10 +14,7 @@
 
 namespace {
 
-using vorn::standin::Catalog;
-using vorn::standin::CategoryDescription;
-using vorn::standin::ItemDescription;
-using vorn::standin::TitledItem;
+using namespace vorn::standin;
 
 constexpr wchar_t kUpgrades[] = L"VersionUpgrade";
 

@@ -108,9 +108,9 @@ TEST(OneTime, ASlowConstructionRacedBy8ThreadsBuildsOneObject) {
 TEST(ServiceSingleton, IsSharedByEveryModuleOfTheProcess) {
     HMODULE module = LoadLibraryW(L"VornTestModule.dll");
     ASSERT_NE(nullptr, module);
-    auto instance = vorn::test::ProcAddress<TestModule_InstanceFn>(module, "TestModule_Instance");
+    auto instance = vorn::win32::ProcAddress<TestModule_InstanceFn>(module, "TestModule_Instance");
     auto setProgress =
-        vorn::test::ProcAddress<TestModule_SetProgressFn>(module, "TestModule_SetProgress");
+        vorn::win32::ProcAddress<TestModule_SetProgressFn>(module, "TestModule_SetProgress");
     ASSERT_NE(nullptr, instance);
     ASSERT_NE(nullptr, setProgress);
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-namespace vorn::test {
+namespace vorn::win32 {
 
 // The export `name` of `module` as a function pointer of type Fn, or null. The detour
 // through void(*)() is the one cast between function types that GCC accepts silently.
@@ -12,4 +12,4 @@ Fn ProcAddress(HMODULE module, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
-}  // namespace vorn::test
+}  // namespace vorn::win32
