@@ -76,11 +76,30 @@ long OpenHandles() {
     return own;
 }
 
+long UnixDescriptors() {
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) {
+        return -1;
+    }
+    // Wine's path for a Unix file; the listing's own descriptor is the same every time.
+    WIN32_FIND_DATAW entry;
+    HANDLE listing = FindFirstFileW(L"\\\\?\\unix\\proc\\self\\fd\\*", &entry);
+    if (listing == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    long count = 0;
+    do {
+        count += entry.cFileName[0] != L'.' ? 1 : 0;
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
+    return count;
+}
+
 ProcessResources MeasureProcessResources() {
     ProcessResources resources;
     resources.freeTlsIndexes = FreeTlsIndexes();
     WalkAddressSpace(resources);
     resources.handles = OpenHandles();
+    resources.unixDescriptors = UnixDescriptors();
     return resources;
 }
 

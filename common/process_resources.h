@@ -1,5 +1,5 @@
 // What this process holds that a DLL's load could leave behind: free TLS indexes, committed
-// memory, address space and handles. For the tests and benchmarks of load and unload.
+// memory, address space, handles and, under Wine, Unix file descriptors. For the tests and benchmarks of load and unload.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@ struct ProcessResources {
     size_t committedPrivate = 0;  // bytes
     size_t largestFreeBlock = 0;  // bytes of address space
     long handles = -1;            // -1 when the system does not say
+    long unixDescriptors = -1;    // under Wine, the Unix process's open files; else -1
 };
 
 // How many TLS indexes this process could still allocate. Under Wine the index that
@@ -20,6 +21,10 @@ size_t FreeTlsIndexes();
 // This process's handles, as NtQuerySystemInformation(SystemHandleInformation) counts them
 // (GetProcessHandleCount answers 0 under Wine); -1 when the system does not say.
 long OpenHandles();
+
+// Under Wine, the Unix file descriptors of this process (each open handle of some kinds
+// holds one, and the Unix limit then ends the process's work); -1 elsewhere.
+long UnixDescriptors();
 
 ProcessResources MeasureProcessResources();
 

@@ -55,6 +55,22 @@ struct ViewKind {
 };
 using UniqueView = Unique<ViewKind>;
 
+// A window of this thread's, destroyed by it.
+struct WindowKind {
+    using Value = HWND;
+    static bool Valid(HWND window) { return window != nullptr; }
+    static void Close(HWND window) { DestroyWindow(window); }
+};
+using UniqueWindow = Unique<WindowKind>;
+
+// A loaded module's reference.
+struct ModuleKind {
+    using Value = HMODULE;
+    static bool Valid(HMODULE module) { return module != nullptr; }
+    static void Close(HMODULE module) { FreeLibrary(module); }
+};
+using UniqueModule = Unique<ModuleKind>;
+
 // A started process: its process and thread handles.
 struct UniqueProcess {
     UniqueHandle process;

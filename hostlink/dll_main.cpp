@@ -1,14 +1,18 @@
-// The DLL's entry point: what an unload by FreeLibrary gives back, which process exit
-// leaves to the system.
+// The DLL's entry point.
 #include <windows.h>
 
-#include "shared_slot.h"
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE /*module*/, DWORD reason, LPVOID reserved) {
-    // A null `reserved` on detach means FreeLibrary; at process exit it is not null, and
-    // other threads may still be running through the DLL.
-    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
-        vorn::hostlink::HwndSlot().Unmap();
+extern "C" BOOL WINAPI DllMain(HINSTANCE /*module*/, DWORD reason, LPVOID /*reserved*/) {
+    // Pinned while it loads: FreeLibrary then never unmaps the DLL. What it keeps for the
+    // life of the process (the slot's one handle and view, the drop rule's count, the
+    // selection cache, the installation state) then really lives that long, however often
+    // a host loads and frees it, and no call still on a thread's stack (a purchase dialog
+    // that pumps the host's messages, an installation's callback) can lose its code. The
+    // pin cannot fail for a module that is being loaded; if it did, the DLL would unload
+    // as any other does.
+    if (reason == DLL_PROCESS_ATTACH) {
+        HMODULE self = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                           reinterpret_cast<LPCWSTR>(&DllMain), &self);
     }
     return TRUE;
 }

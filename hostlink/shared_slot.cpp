@@ -28,7 +28,7 @@ SharedHwndSlot::SharedHwndSlot()
     if (!mapping_) {
         return;
     }
-    view_.reset(MapViewOfFile(mapping_.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    view_.reset(MapViewOfFile(mapping_.get(), FILE_MAP_ALL_ACCESS, 0, 0, kSlotSize));
     if (!view_ || !IsReadWriteSharedMemory(view_.get())) {
         view_.reset();
         mapping_.reset();
@@ -56,11 +56,6 @@ void SharedHwndSlot::Write(HWND hwnd) {
     __atomic_store_n(Value(), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd)),
                      __ATOMIC_RELAXED);
     FlushViewOfFile(view_.get(), kSlotSize);
-}
-
-void SharedHwndSlot::Unmap() {
-    view_.reset();
-    mapping_.release();
 }
 
 SharedHwndSlot& HwndSlot() { return g_slot; }

@@ -13,11 +13,12 @@ namespace vorn::hostlink {
 class SharedHwndSlot {
 public:
     // Creates the block, or opens it when another process of the session has it, and maps
-    // all of it. Anything but a read-write view of shared memory (a squatter of another
-    // kind that holds the name) leaves the slot without a view.
+    // its 4 bytes, however large the section that holds the name (a squatter's may be
+    // hundreds of MiB). Anything but a read-write view of shared memory (a squatter of
+    // another kind) leaves the slot without a view.
     SharedHwndSlot();
-    // Nothing is undone here: at process exit the system does it, and an unload by
-    // FreeLibrary calls Unmap first.
+    // Nothing is undone here: the DLL is never unloaded before the process ends, and at
+    // process exit other threads may still read the view. The system closes both.
     ~SharedHwndSlot();
     SharedHwndSlot(const SharedHwndSlot&) = delete;
     SharedHwndSlot& operator=(const SharedHwndSlot&) = delete;
@@ -27,11 +28,6 @@ public:
     HWND Read() const;
     // Stores `hwnd` and flushes it; does nothing without a view.
     void Write(HWND hwnd);
-    // For an unload by FreeLibrary: gives back the view's address space. The mapping
-    // handle is kept open for the rest of the process, so that the block and what it holds
-    // outlive this load of the DLL, as the session expects; that one handle per load is
-    // the only thing an unload leaves behind.
-    void Unmap();
 
 private:
     uint32_t* Value() const { return static_cast<uint32_t*>(view_.get()); }
@@ -40,7 +36,8 @@ private:
     win32::UniqueView view_;
 };
 
-// The module's one slot, created while the module loads.
+// The module's one slot, created while the module loads; one mapping handle and one view
+// for the whole process.
 SharedHwndSlot& HwndSlot();
 
 }  // namespace vorn::hostlink

@@ -11,7 +11,14 @@
  *   - the C++ class VornService, exported as a whole class, for a host built with the same
  *     mingw-w64 GCC as the DLL (its std::wstring results cross the boundary); and inline
  *     wrappers over the C interface, namespace vorn::c, for C++ hosts of other compilers.
- * The DLL is 32-bit only. Every export is __cdecl and undecorated.
+ * The DLL is 32-bit only. Every C export is __cdecl and undecorated; the class's members
+ * are exported under GCC's names, and those that are not static are thiscall.
+ *
+ * Loading and freeing: the DLL pins itself while it loads, so FreeLibrary never unloads
+ * it; it stays until the process ends, however often a host loads and frees it. What it
+ * keeps for the process is one mapping handle and one 4-byte view of the shared block;
+ * the DLL file stays locked, and Vorn.dll stays loaded, until the process ends. A host
+ * may call FreeLibrary at any time, also while a purchase or an installation runs.
  */
 #ifndef VORNSERVICE_H
 #define VORNSERVICE_H
@@ -35,8 +42,9 @@
  * "VornHWND" in the session's namespace of named objects: every process of the same
  * session that loads this DLL sees it, processes of other sessions do not. The block is
  * created (or opened) while the DLL loads and lives until the last process holding it
- * ends. If it could not be created or mapped (say another object of the session already
- * has that name), SetVornHwnd does nothing and the notifications post nothing.
+ * ends; each process maps only its 4 bytes. If it could not be created or mapped (say
+ * another object of the session already has that name), SetVornHwnd does nothing and the
+ * notifications post nothing.
  */
 #ifdef __cplusplus
 extern "C" {
@@ -65,7 +73,8 @@ VORNSERVICE_API BOOL __cdecl NotifyUnsupportedType(void);
 
 /* Posts VORN_WM_UPGRADE_EVENT with `event` to the stored window, except for one call:
  * when this process's first call carried event 3, its second call (whatever its code) is
- * not posted. Calls are counted per process, atomically, so racing threads lose none.
+ * not posted. Calls are counted per process, atomically, so racing threads lose none;
+ * freeing and loading the DLL again does not start the count anew.
  * Returns whether an event 3 has been notified in this process so far, this call
  * included; false, with nothing posted, when the shared block is unavailable. Posting
  * is not waited for and its failure is not reported. */
@@ -83,9 +92,14 @@ VORNSERVICE_API bool __cdecl NotifyUpgradeEvent(int32_t event);
  * writes an empty text (buffer[0] = 0), never a cut one; with a null `buffer` or a
  * `capacity` of 0 it writes nothing (a size query). No offer: length 0. Nothing that the
  * DLL allocates crosses the boundary.
+ *
+ * No function of the C interface allocates memory of its own, so none can fail or end
+ * the process for want of memory: texts are measured and copied where they lie. The
+ * calls they make into the system and Vorn.dll report their failures by value.
  */
 
-/* What the DLL knows of the installations of this process. */
+/* What the DLL knows of the installations of this process, since it first loaded: it
+ * survives freeing and loading the DLL again. */
 typedef struct VornService_InstallState {
     uint32_t size;          /* set by the caller to sizeof(VornService_InstallState) */
     uint32_t purchases;     /* BuyUpgrade calls in this process that went through */
@@ -97,7 +111,8 @@ typedef struct VornService_InstallState {
 
 /* VornService::InitVorn: 200. */
 VORNSERVICE_API Vorn_Result __cdecl VornService_InitVorn(void);
-/* VornService::GetVornPath, as a text. */
+/* VornService::GetVornPath, as a text; 0 (the empty text) when shell32's or shlwapi's
+ * function cannot be had. */
 VORNSERVICE_API uint32_t __cdecl VornService_GetVornPath(wchar_t* buffer, uint32_t capacity);
 /* VornService::GetDownloadProgress. */
 VORNSERVICE_API int32_t __cdecl VornService_GetDownloadProgress(void);
@@ -138,13 +153,19 @@ VORNSERVICE_API int32_t __cdecl VornService_GetInstallState(VornService_InstallS
  * The process-wide upgrade offer service. Every member runs on the calling thread; none
  * waits, except Instance() while another thread constructs the object and BuyUpgrade for
  * the purchase. Failures are reported by value only: false, a null pointer or an empty
- * string; a failed allocation while a returned string is built ends the process.
+ * string.
+ *
+ * Allocation: the std::wstring results are allocated by the C runtime's malloc (msvcrt),
+ * and the host frees them through its std::wstring, which must free into free. A host
+ * that replaces the global operator new and delete, or that is built with another C
+ * runtime, uses the C interface instead. Where such a string cannot be allocated, the
+ * member ends the process (there is no exception to throw across the boundary).
  */
 class VORNSERVICE_API VornService {
 public:
     /* The one object of the process, shared by the host and the DLL. The first call
      * constructs it; a thread that calls during construction waits and gets the same
-     * object. It is destroyed when VornService.dll unloads. */
+     * object. It is destroyed at process exit (FreeLibrary does not unload the DLL). */
     static VornService& Instance();
 
     /* Copies the four fields of `other`. */
@@ -156,7 +177,9 @@ public:
 
     /* The purchase data folder: the machine-wide application-data folder followed by
      * \Halvik\Quillo12\Vorn, with exactly one separator between them. Nothing is created
-     * on disk and the folder need not exist. */
+     * on disk and the folder need not exist. shell32 and shlwapi are loaded from the system
+     * folder at the first call; the empty string when they cannot be. Ends the process
+     * when the string cannot be allocated. */
     std::wstring GetVornPath();
 
     /* The installation progress in percent, as last stored by the installation or by
@@ -166,20 +189,23 @@ public:
     /* Stores `progress` as it is, without clamping to 0..100. */
     void SetDownloadProgress(int32_t progress);
 
-    /* Calls Vorn_GetItems(out) and returns its result unchanged; caches nothing. Once it
-     * has handed out a catalog, Vorn.dll stays loaded until the process ends. */
+    /* Calls Vorn_GetItems(out) and returns its result unchanged; caches nothing. The
+     * catalog stays valid for the life of the process: Vorn.dll is never unloaded before
+     * the process ends. */
     Vorn_Result GetItems(Vorn_CategoryNode** out);
     /* The same, for hosts built against the earlier declaration. */
     Vorn_Result GetItems(const Vorn_CategoryNode** out);
 
     /* The current price text of the upgrade offer; empty when there is no offer or it
-     * has no current price. */
+     * has no current price. Ends the process when the copy cannot be allocated. */
     std::wstring GetPrice();
 
-    /* The original (list) price text of the upgrade offer; empty likewise. */
+    /* The original (list) price text of the upgrade offer; empty likewise. Ends the process
+     * when the copy cannot be allocated. */
     std::wstring GetOriginalPrice();
 
-    /* True when both price texts are non-empty and differ in any code unit. */
+    /* True when both price texts are non-empty and differ in any code unit. Compared in
+     * place: allocates nothing. */
     bool IsDiscounted();
 
     /* The value of the offer's first property whose key equals `key` (exact UTF-16
@@ -194,8 +220,8 @@ public:
      * clamped; a total of 0 changes nothing). True when the purchase went through, even if
      * the worker could not be started; false when there is no offer or the purchase failed,
      * and then nothing else changes. VornService_GetInstallState tells when and how each
-     * installation ended. While a worker runs it keeps VornService.dll loaded, so a host
-     * may free the DLL at any time. */
+     * installation ended. The DLL is never unloaded before the process ends, so a host may
+     * free it at any time, also from a window procedure that the purchase dialog runs. */
     bool BuyUpgrade(HWND owner);
 
 private:
@@ -211,10 +237,10 @@ private:
      * Vorn_GetItems again. Null when there is none. */
     const Vorn_Item* _GetLatestItem();
 
-    /* The fields are fixed by the class's layout, which hosts compiled against it share.
-     * _auxText is part of it although nothing reads it; so is a module flag that makes the
-     * destructor call Vorn_Uninitialize when this module initialized the library, which
-     * this edition never does. */
+    /* The fields are fixed by the class's layout, which hosts compiled against it share;
+     * _auxText is part of it although nothing reads it. (Whether the destructor calls
+     * Vorn_Uninitialize is a flag of the module, outside the object; this edition never
+     * sets it.) */
     const wchar_t* _titleKey;
     const wchar_t* _auxText;
     std::atomic<const Vorn_Item*> _latestItem;

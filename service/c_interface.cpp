@@ -1,23 +1,25 @@
-// The C interface of the offer: a thin layer over VornService::Instance().
+// The C interface of the offer: a thin layer over VornService::Instance(). No call here
+// allocates memory of its own: texts are measured and copied from where they are (catalog
+// memory, or a buffer on the stack), so that a C host always gets its answer by value.
 #include <cwchar>
-#include <string>
 
 #include "VornService.h"
 #include "install_state.h"
+#include "vorn_path.h"
 
 namespace {
 
 VornService& Service() { return VornService::Instance(); }
 
 // The text convention of the C interface: the length always, the text only when it fits
-// whole, an empty text when it does not.
-uint32_t CopyOut(const std::wstring& text, wchar_t* buffer, uint32_t capacity) {
-    const auto length = static_cast<uint32_t>(text.size());
+// whole, an empty text when it does not. A null text is the empty text.
+uint32_t CopyOut(const wchar_t* text, wchar_t* buffer, uint32_t capacity) {
+    const auto length = static_cast<uint32_t>(text != nullptr ? std::wcslen(text) : 0);
     if (buffer == nullptr || capacity == 0) {
         return length;
     }
-    if (capacity > length) {
-        std::wmemcpy(buffer, text.c_str(), length + 1);
+    if (capacity > length && length > 0) {
+        std::wmemcpy(buffer, text, length + 1);
     } else {
         buffer[0] = L'\0';
     }
@@ -27,7 +29,15 @@ uint32_t CopyOut(const std::wstring& text, wchar_t* buffer, uint32_t capacity) {
 }  // namespace
 
 struct VornServiceInternals {
-    static bool HasOffer() { return Service()._GetLatestItem() != nullptr; }
+    static const Vorn_Item* Offer() { return Service()._GetLatestItem(); }
+    static const wchar_t* Price() {
+        const Vorn_Item* offer = Offer();
+        return offer != nullptr ? offer->currentPrice : nullptr;
+    }
+    static const wchar_t* OriginalPrice() {
+        const Vorn_Item* offer = Offer();
+        return offer != nullptr ? offer->originalPrice : nullptr;
+    }
 };
 
 extern "C" {
@@ -35,7 +45,9 @@ extern "C" {
 Vorn_Result __cdecl VornService_InitVorn(void) { return Service().InitVorn(); }
 
 uint32_t __cdecl VornService_GetVornPath(wchar_t* buffer, uint32_t capacity) {
-    return CopyOut(Service().GetVornPath(), buffer, capacity);
+    wchar_t path[MAX_PATH];
+    vorn::service::FillVornPath(path);
+    return CopyOut(path, buffer, capacity);
 }
 
 int32_t __cdecl VornService_GetDownloadProgress(void) { return Service().GetDownloadProgress(); }
@@ -47,14 +59,14 @@ void __cdecl VornService_SetDownloadProgress(int32_t progress) {
 Vorn_Result __cdecl VornService_GetItems(Vorn_CategoryNode** out) { return Service().GetItems(out); }
 
 uint32_t __cdecl VornService_GetPrice(wchar_t* buffer, uint32_t capacity) {
-    return CopyOut(Service().GetPrice(), buffer, capacity);
+    return CopyOut(VornServiceInternals::Price(), buffer, capacity);
 }
 
 uint32_t __cdecl VornService_GetOriginalPrice(wchar_t* buffer, uint32_t capacity) {
-    return CopyOut(Service().GetOriginalPrice(), buffer, capacity);
+    return CopyOut(VornServiceInternals::OriginalPrice(), buffer, capacity);
 }
 
-int32_t __cdecl VornService_HasOffer(void) { return VornServiceInternals::HasOffer() ? 1 : 0; }
+int32_t __cdecl VornService_HasOffer(void) { return VornServiceInternals::Offer() != nullptr ? 1 : 0; }
 
 int32_t __cdecl VornService_IsDiscounted(void) { return Service().IsDiscounted() ? 1 : 0; }
 

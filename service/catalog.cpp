@@ -2,27 +2,12 @@
 //
 // Catalog memory belongs to Vorn.dll and is only read here; the rule that picks the offer
 // is offer_selection's.
-#include <atomic>
-
 #include "VornService.h"
 #include "offer_selection.h"
 
 namespace {
 
 std::wstring CopyText(const wchar_t* text) { return text != nullptr ? text : L""; }
-
-// Catalog memory is Vorn.dll's, and the host may hold pointers into it for the life of the
-// process, also after freeing this DLL (which would free Vorn.dll with it): once such
-// pointers are handed out, Vorn.dll stays loaded until the process ends.
-void KeepCatalogMemoryLoaded() {
-    static std::atomic<bool> pinned{false};
-    if (pinned.exchange(true, std::memory_order_relaxed)) {
-        return;
-    }
-    HMODULE vorn = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                       reinterpret_cast<LPCWSTR>(&Vorn_GetItems), &vorn);
-}
 
 }  // namespace
 
@@ -33,11 +18,7 @@ Vorn_Result VornService::GetItems(Vorn_CategoryNode** out) {
 }
 
 Vorn_Result VornService::GetItems(const Vorn_CategoryNode** out) {
-    const Vorn_Result result = Vorn_GetItems(out);
-    if (out != nullptr && *out != nullptr) {
-        KeepCatalogMemoryLoaded();
-    }
-    return result;
+    return Vorn_GetItems(out);
 }
 
 const Vorn_Item* VornService::_GetLatestItem() {
@@ -54,7 +35,6 @@ const Vorn_Item* VornService::_GetLatestItem() {
     if (offer == nullptr) {
         return nullptr;
     }
-    KeepCatalogMemoryLoaded();
     if (_latestItem.compare_exchange_strong(cached, offer)) {
         return offer;
     }
@@ -72,10 +52,14 @@ std::wstring VornService::GetOriginalPrice() {
 }
 
 bool VornService::IsDiscounted() {
-    // Both prices as the host reads them, each through its own query.
-    const std::wstring price = GetPrice();
-    const std::wstring original = GetOriginalPrice();
-    return vorn::service::IsDiscount(price.c_str(), original.c_str());
+    // One selection per price, as the two price queries would make (while there is no
+    // offer, each asks the library again), and the texts compared in place: only a bool
+    // leaves, so nothing needs a copy that could fail.
+    const Vorn_Item* forPrice = _GetLatestItem();
+    const wchar_t* price = forPrice != nullptr ? forPrice->currentPrice : nullptr;
+    const Vorn_Item* forOriginal = _GetLatestItem();
+    const wchar_t* original = forOriginal != nullptr ? forOriginal->originalPrice : nullptr;
+    return vorn::service::IsDiscount(price, original);
 }
 
 const wchar_t* VornService::GetValue(const wchar_t* key) {

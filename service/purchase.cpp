@@ -3,11 +3,7 @@
 #include "install_state.h"
 #include "win32_owners.h"
 
-extern "C" IMAGE_DOS_HEADER __ImageBase;
-
 namespace {
-
-HMODULE ThisModule() { return reinterpret_cast<HMODULE>(&__ImageBase); }
 
 bool __cdecl OnInstallProgress(void* /*first*/, const Vorn_Progress* progress, void* /*third*/) {
     // A total of 0 tells nothing about the progress: the value stays as it was.
@@ -20,32 +16,22 @@ bool __cdecl OnInstallProgress(void* /*first*/, const Vorn_Progress* progress, v
     return true;
 }
 
-// Runs on a thread of its own that holds a reference on this module, taken by the thread's
-// starter: the purchase library may call OnInstallProgress until Vorn_Install returns,
-// even after the host has freed the DLL. The reference is dropped as the thread ends.
+// The purchase library may call OnInstallProgress until Vorn_Install returns, also after
+// the host has freed the DLL: the DLL stays loaded until the process ends (dll_main.cpp).
 DWORD WINAPI InstallWorker(void* parameter) {
     const auto* item = static_cast<const Vorn_Item*>(parameter);
     alignas(8) unsigned char scratch[8];
     const Vorn_Result result =
         Vorn_Install(item->id, L"downloadEXE", 0, 0, 0, OnInstallProgress, scratch);
     vorn::service::CountInstallEnded(result);
-    FreeLibraryAndExitThread(ThisModule(), 0);
+    return 0;
 }
 
 // Starts a detached InstallWorker for `item`; false when it could not be started.
 bool StartInstallWorker(const Vorn_Item* item) {
-    HMODULE self = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                            reinterpret_cast<LPCWSTR>(&InstallWorker), &self)) {
-        return false;
-    }
     const vorn::win32::UniqueHandle thread(
         CreateThread(nullptr, 0, InstallWorker, const_cast<Vorn_Item*>(item), 0, nullptr));
-    if (!thread) {
-        FreeLibrary(self);
-        return false;
-    }
-    return true;
+    return static_cast<bool>(thread);
 }
 
 }  // namespace

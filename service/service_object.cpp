@@ -1,9 +1,7 @@
 // The service object: its lifecycle, the fixed queries and the progress value.
-#include <shlobj.h>
-#include <shlwapi.h>
-
 #include "VornService.h"
 #include "one_time.h"
+#include "vorn_path.h"
 
 namespace {
 
@@ -50,9 +48,8 @@ VornService& VornService::operator=(const VornService& other) {
 Vorn_Result VornService::InitVorn() { return kInitVornResult; }
 
 std::wstring VornService::GetVornPath() {
-    wchar_t path[MAX_PATH] = L"";
-    SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path);
-    PathAppendW(path, L"\\Halvik\\Quillo12\\Vorn");
+    wchar_t path[MAX_PATH];
+    vorn::service::FillVornPath(path);
     return path;
 }
 

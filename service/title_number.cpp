@@ -2,18 +2,15 @@
 
 #include <cwctype>
 
-// A reader of "Quillo Pro %d" written out by hand: the C runtime's swscanf gave the same
+// A reader of "Quillo Pro %d" written out by hand: msvcrt.dll's swscanf gives the same
 // results, but a title took it about half a microsecond, most of the first selection. The
 // differential test in tests/service/title_number_test.cpp holds the two to the same
-// answers.
+// answers, except for numbers outside int32, which msvcrt wraps and this reader saturates.
 namespace vorn::service {
 namespace {
 
-constexpr wchar_t kWeof = 0xFFFF;
-
 // White space as the runtime's scanf sees it: iswspace. Asked only outside ASCII, whose
-// white space is fixed; iswspace(0xFFFF), the 16-bit WEOF, is false as for any other unit
-// that is no space, so a U+FFFF ends the match like any other letter would.
+// white space is fixed.
 bool IsSpace(wchar_t unit) {
     if (unit < 0x80) {
         return unit == L' ' || (unit >= L'\t' && unit <= L'\r');
@@ -41,7 +38,8 @@ bool Match(const wchar_t*& at, const wchar_t* word) {
 }
 
 // %d: an optional sign and at least one ASCII digit; out-of-range values saturate at
-// INT32_MAX and INT32_MIN, as the runtime's conversion does. 0 for no number.
+// INT32_MAX and INT32_MIN (msvcrt would wrap them modulo 2^32, which would read a huge
+// version as a small or negative one). 0 for no number.
 int32_t ReadNumber(const wchar_t* at) {
     const bool negative = *at == L'-';
     if (*at == L'-' || *at == L'+') {
@@ -73,14 +71,7 @@ int32_t TitleNumber(const wchar_t* title) {
     if (!Match(at, L"Pro")) {
         return 0;
     }
-    at = SkipSpace(at);
-    // The runtime's %d drops the unit that ended its white space when that unit is U+FFFF:
-    // 0xFFFF is WEOF for a 16-bit wchar_t, and an end of input cannot be put back. So one
-    // U+FFFF right before the number is passed over (two are not, nor one after the sign).
-    if (*at == kWeof) {
-        ++at;
-    }
-    return ReadNumber(at);
+    return ReadNumber(SkipSpace(at));
 }
 
 }  // namespace vorn::service

@@ -5,11 +5,12 @@
 
 namespace vorn::service {
 
-// The N of a title that reads as "Quillo Pro N", exactly as the C runtime's
+// The N of a title that reads as "Quillo Pro N", as msvcrt.dll's
 // swscanf(title, L"Quillo Pro %d", &n) with n = 0 reads it: each blank of the pattern
 // matches any run of white space (iswspace), none included; N may carry a sign and leading
-// white space, has ASCII digits only and saturates at INT32_MAX and INT32_MIN; anything
-// after it is ignored. 0 for a title that does not match, and for null.
+// white space and has ASCII digits only; anything after it is ignored. One exception: an
+// N outside int32 saturates at INT32_MAX or INT32_MIN, where msvcrt wraps it. 0 for a
+// title that does not match, and for null.
 int32_t TitleNumber(const wchar_t* title);
 
 }  // namespace vorn::service

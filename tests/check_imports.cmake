@@ -13,8 +13,8 @@ if(NOT dump MATCHES "Characteristics [^\n]*\n([^\n]*\n)*[ \t]*DLL\n")
   message(FATAL_ERROR "${DLL} is not marked as a DLL")
 endif()
 
-set(allowed kernel32.dll user32.dll shell32.dll shlwapi.dll msvcrt.dll advapi32.dll
-            vorn.dll)
+# shell32 and shlwapi are loaded only when the purchase data folder is first asked for.
+set(allowed kernel32.dll user32.dll msvcrt.dll vorn.dll)
 if(SHARED_RUNTIME)
   list(APPEND allowed libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
 endif()

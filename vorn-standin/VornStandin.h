@@ -83,6 +83,16 @@ VORN_API bool __cdecl VornStandin_LoadCatalogFile(const wchar_t* path, char* err
 /* From now on Vorn_Buy yields `result` (0 unless set). */
 VORN_API void __cdecl VornStandin_SetBuyResult(Vorn_Result result);
 
+/* From now on Vorn_Buy takes `delayMs` before it returns, pumping the calling thread's
+ * messages meanwhile as a purchase dialog does: the host's window procedures run inside
+ * it (0 unless set: it returns at once). */
+VORN_API void __cdecl VornStandin_SetBuyDelay(uint32_t delayMs);
+
+/* At process exit, once the DLLs that use the stand-in have gone, writes its call counts
+ * to the file `path` (replaced), one line per entry point: "Vorn_GetItems 2" and so on.
+ * The last path given counts; null writes nothing. */
+VORN_API void __cdecl VornStandin_WriteCallCountsAtExit(const wchar_t* path);
+
 /* From now on Vorn_Install follows `script`, which is copied; null makes it return at
  * once without calling back (the default). */
 VORN_API void __cdecl VornStandin_SetInstallScript(const VornStandin_InstallScript* script);

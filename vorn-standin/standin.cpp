@@ -31,6 +31,7 @@ struct State {
     const Vorn_CategoryNode* catalog = nullptr;
     Vorn_Result getItemsResult = VORN_OK;
     Vorn_Result buyResult = VORN_OK;
+    uint32_t buyDelayMs = 0;
     std::optional<Script> script;
     bool released = false;
     uint32_t calls[VORN_STANDIN_ENTRY_COUNT] = {};
@@ -131,6 +132,52 @@ void RunScript(const Script& script, Vorn_ProgressCallback callback, void* scrat
     state.changed.notify_all();
 }
 
+// What a modal purchase dialog does to the thread that runs it: its messages are
+// dispatched, the host's window procedures among them, until the purchase is over.
+void PumpMessagesFor(uint32_t delayMs) {
+    const ULONGLONG end = GetTickCount64() + delayMs;
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));  // for the host's own loop
+                return;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+}
+
+const char* const kEntryNames[VORN_STANDIN_ENTRY_COUNT] = {
+    "Vorn_GetItems", "Vorn_Buy", "Vorn_Install", "Vorn_Initialize", "Vorn_Uninitialize"};
+
+std::wstring& CallCountsFile() {
+    static std::wstring& path = *new std::wstring;
+    return path;
+}
+
+// Called at process exit, when no other thread runs and the state is no longer locked.
+void WriteCallCounts() {
+    const std::wstring& path = CallCountsFile();
+    if (path.empty()) {
+        return;
+    }
+    std::string text;
+    for (int entry = 0; entry < VORN_STANDIN_ENTRY_COUNT; ++entry) {
+        text += std::string(kEntryNames[entry]) + " " +
+                std::to_string(TheState().calls[entry]) + "\n";
+    }
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+}
+
 template <typename Predicate>
 bool WaitFor(uint32_t timeoutMs, Predicate predicate) {
     State& state = TheState();
@@ -156,9 +203,18 @@ Vorn_Result __cdecl Vorn_GetItems(const Vorn_CategoryNode** out) {
 Vorn_Result __cdecl Vorn_Buy(void* owner, uint32_t itemId, uint32_t reserved) {
     Count(VORN_STANDIN_BUY);
     State& state = TheState();
-    Lock lock(state.mutex);
-    state.lastBuy = VornStandin_BuyCall{owner, itemId, reserved};
-    return state.buyResult;
+    Vorn_Result result;
+    uint32_t delayMs;
+    {
+        Lock lock(state.mutex);
+        state.lastBuy = VornStandin_BuyCall{owner, itemId, reserved};
+        result = state.buyResult;
+        delayMs = state.buyDelayMs;
+    }
+    if (delayMs > 0) {
+        PumpMessagesFor(delayMs);
+    }
+    return result;
 }
 
 Vorn_Result __cdecl Vorn_Install(uint32_t itemId, const wchar_t* kind, uint32_t reserved1,
@@ -204,6 +260,7 @@ void __cdecl VornStandin_Reset(void) {
     state.catalog = nullptr;
     state.getItemsResult = VORN_OK;
     state.buyResult = VORN_OK;
+    state.buyDelayMs = 0;
     state.script.reset();
     state.released = false;
     for (uint32_t& count : state.calls) {
@@ -245,6 +302,18 @@ void __cdecl VornStandin_SetBuyResult(Vorn_Result result) {
     State& state = TheState();
     Lock lock(state.mutex);
     state.buyResult = result;
+}
+
+void __cdecl VornStandin_SetBuyDelay(uint32_t delayMs) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    state.buyDelayMs = delayMs;
+}
+
+void __cdecl VornStandin_WriteCallCountsAtExit(const wchar_t* path) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    CallCountsFile() = path != nullptr ? path : L"";
 }
 
 void __cdecl VornStandin_SetInstallScript(const VornStandin_InstallScript* script) {
@@ -302,3 +371,12 @@ bool __cdecl VornStandin_LastInstall(VornStandin_InstallCall* out) {
 }
 
 }  // extern "C"
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE /*module*/, DWORD reason, LPVOID reserved) {
+    // A non-null `reserved` on detach is process exit: the DLLs that use the stand-in have
+    // been detached first.
+    if (reason == DLL_PROCESS_DETACH && reserved != nullptr) {
+        WriteCallCounts();
+    }
+    return TRUE;
+}

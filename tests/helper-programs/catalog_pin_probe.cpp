@@ -1,7 +1,8 @@
 // A host that holds a pointer into catalog memory and frees VornService.dll. It links
-// neither VornService.dll nor Vorn.dll: both come and go with VornTestModule.dll.
-// Exit code 0 when the pointer still reads right after the DLL is gone, and when a load
-// that handed out no catalog pointer does not keep Vorn.dll loaded.
+// neither VornService.dll nor Vorn.dll: both come with VornTestModule.dll, and would go
+// with it if VornService.dll did not stay for the life of the process.
+// Exit code 0 when both stay loaded after every FreeLibrary and the pointer still reads
+// right.
 #include <windows.h>
 
 #include <cstdio>
@@ -27,8 +28,8 @@ int main() {
         return Fail("VornTestModule.dll did not load");
     }
     FreeLibrary(module);
-    if (Loaded(L"VornService.dll") || Loaded(L"Vorn.dll")) {
-        return Fail("a load that handed out nothing kept a DLL loaded");
+    if (!Loaded(L"VornService.dll") || !Loaded(L"Vorn.dll")) {
+        return Fail("FreeLibrary unloaded VornService.dll or its Vorn.dll");
     }
 
     module = LoadLibraryW(L"VornTestModule.dll");
@@ -41,8 +42,8 @@ int main() {
         return Fail("the sample offer has no edition Gold");
     }
     FreeLibrary(module);
-    if (Loaded(L"VornService.dll")) {
-        return Fail("VornService.dll is still loaded");
+    if (!Loaded(L"VornService.dll")) {
+        return Fail("FreeLibrary unloaded VornService.dll");
     }
     if (!Loaded(L"Vorn.dll")) {
         return Fail("Vorn.dll was unloaded under the host's catalog pointer");

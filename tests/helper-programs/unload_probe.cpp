@@ -1,14 +1,18 @@
 // Loads VornTestModule.dll (and with it VornService.dll), uses the service through it and
 // frees it again, as a host that unloads its plug-in would:
-//   unload_probe destroy                the service object is destroyed cleanly
+//   unload_probe destroy FILE           freed, the DLL stays; at exit the stand-in writes
+//                                       its call counts to FILE
 //   unload_probe free-during-install    freed while an installation is still running
 //   unload_probe exit-during-install    the process ends while an installation blocks
+//   unload_probe free-during-purchase   VornService.dll loaded by name and freed by a
+//                                       window procedure that the purchase dialog runs
 // Exit code 0 on success; a message on stderr and a non-zero code otherwise.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "VornService.h"
 #include "VornStandin.h"
 #include "catalog_builder.h"
 #include "module.h"
@@ -26,28 +30,25 @@ int Fail(const char* what) {
 
 bool ServiceLoaded() { return GetModuleHandleW(L"VornService.dll") != nullptr; }
 
-bool WaitForUnload(DWORD timeoutMs) {
-    for (DWORD waited = 0; ServiceLoaded(); waited += 10) {
-        if (waited >= timeoutMs) {
-            return false;
-        }
-        Sleep(10);
-    }
-    return true;
-}
-
-int Destroy(HMODULE module) {
+// FreeLibrary never unloads VornService.dll: the service object lives on, and its
+// destructor runs at process exit, where it must not uninitialize a library that nothing
+// initialized. The parent reads that from the counts the stand-in writes at exit.
+int Destroy(HMODULE module, const char* countsFile) {
     auto instance = vorn::win32::ProcAddress<TestModule_InstanceFn>(module, "TestModule_Instance");
-    if (instance == nullptr || instance() == nullptr) {
+    VornService* service = instance != nullptr ? instance() : nullptr;
+    if (service == nullptr) {
         return Fail("no service object through the module");
     }
     FreeLibrary(module);
-    if (ServiceLoaded()) {
-        return Fail("VornService.dll is still loaded");
+    if (!ServiceLoaded()) {
+        return Fail("FreeLibrary unloaded VornService.dll");
     }
-    if (VornStandin_CallCount(VORN_STANDIN_UNINITIALIZE) != 0) {
-        return Fail("unload called Vorn_Uninitialize, though nothing initialized the library");
+    if (GetModuleHandleW(L"VornTestModule.dll") != nullptr) {
+        return Fail("the test module is still loaded");
     }
+    wchar_t path[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, countsFile, -1, path, MAX_PATH);
+    VornStandin_WriteCallCountsAtExit(path);
     return 0;
 }
 
@@ -86,10 +87,7 @@ int FreeDuringInstall(HMODULE module) {
     if (VornStandin_FalseCallbackCount() != 0) {
         return Fail("a progress callback returned false");
     }
-    if (!WaitForUnload(10000)) {
-        return Fail("VornService.dll stayed loaded after its worker ended");
-    }
-    return 0;
+    return ServiceLoaded() ? 0 : Fail("VornService.dll unloaded after its worker ended");
 }
 
 int ExitDuringInstall(HMODULE module) {
@@ -98,16 +96,68 @@ int ExitDuringInstall(HMODULE module) {
     return StartBlockedInstall(module);
 }
 
+// The host's only reference, freed by its own window procedure while the purchase dialog
+// pumps the host's messages: Vorn_Buy then returns into VornService.dll, which must still
+// be there.
+HMODULE g_service = nullptr;
+bool g_freed = false;
+
+LRESULT CALLBACK FreeingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE && g_service != nullptr) {
+        FreeLibrary(g_service);
+        g_service = nullptr;
+        g_freed = true;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int FreeDuringPurchase() {
+    VornStandin_SetInstallScript(nullptr);
+    VornStandin_SetBuyDelay(200);
+    g_service = LoadLibraryW(L"VornService.dll");
+    auto buy = vorn::win32::ProcAddress<decltype(&VornService_BuyUpgrade)>(
+        g_service, "VornService_BuyUpgrade");
+    auto state = vorn::win32::ProcAddress<decltype(&VornService_GetInstallState)>(
+        g_service, "VornService_GetInstallState");
+    if (buy == nullptr || state == nullptr) {
+        return Fail("VornService.dll or its exports did not load");
+    }
+    const WNDCLASSW windowClass = {0, FreeingWindowProc, 0, 0, GetModuleHandleW(nullptr),
+                                   nullptr, nullptr, nullptr, nullptr, L"VornProbeOwner"};
+    RegisterClassW(&windowClass);
+    HWND owner = CreateWindowExW(0, L"VornProbeOwner", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                 nullptr, nullptr, nullptr);
+    PostMessageW(owner, WM_CLOSE, 0, 0);  // handled inside the purchase
+    const int32_t bought = buy(owner);
+    if (!g_freed) {
+        return Fail("the purchase dialog did not run the host's window procedure");
+    }
+    if (bought != 1 || !ServiceLoaded()) {
+        return Fail("the purchase did not end normally after the host freed the DLL");
+    }
+    VornService_InstallState installs = {};
+    installs.size = sizeof(installs);
+    for (int tries = 0; tries < 1000 && state(&installs) == 1 && installs.ended == 0; ++tries) {
+        Sleep(10);
+    }
+    DestroyWindow(owner);
+    return installs.purchases == 1 && installs.ended == 1 ? 0 : Fail("the installation did not end");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strcmp(mode, "free-during-purchase") == 0) {
+        return FreeDuringPurchase();
+    }
     HMODULE module = LoadLibraryW(L"VornTestModule.dll");
     if (module == nullptr) {
         return Fail("VornTestModule.dll did not load");
     }
-    if (std::strcmp(mode, "destroy") == 0) {
-        return Destroy(module);
+    if (std::strcmp(mode, "destroy") == 0 && argc > 2) {
+        return Destroy(module, argv[2]);
     }
     if (std::strcmp(mode, "free-during-install") == 0) {
         return FreeDuringInstall(module);
@@ -115,5 +165,6 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "exit-during-install") == 0) {
         return ExitDuringInstall(module);
     }
-    return Fail("usage: unload_probe destroy|free-during-install|exit-during-install");
+    return Fail("usage: unload_probe destroy FILE|free-during-install|exit-during-install|"
+                "free-during-purchase");
 }

@@ -1,18 +1,22 @@
-// A host that loads and frees VornService.dll without end: what one process is left with
-// after thousands of cycles. Each cycle stores a handle in the slot and notifies, then
-// frees the DLL; the host keeps Vorn.dll loaded, as a running host has it.
+// A host that loads and frees VornService.dll without end. The DLL stays loaded from the
+// first load on, so after it nothing may grow: no handle, no Unix descriptor, no TLS
+// index, no memory and no address space. Each cycle stores a handle in the slot, notifies
+// and asks for the purchase data folder, then frees the DLL.
 //
 // The slot outlives every cycle (the process keeps the block open), so this program runs
-// in the slot tests' prefix, under their lock.
+// in the slot tests' prefix, under their lock. It loads the DLL itself, by name.
+//   VORN_LOAD_CYCLES=N   run N cycles instead of the default (say 100000, by hand)
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
 
 #include "VornService.h"
+#include "VornStandin.h"
+#include "fresh_process.h"
 #include "proc_address.h"
 #include "process_resources.h"
 #include "win32_owners.h"
@@ -21,7 +25,9 @@ namespace {
 
 using namespace vorn::win32;
 
-// One cycle of a host that loads the DLL, uses the host link and frees it again.
+bool ServiceLoaded() { return GetModuleHandleW(L"VornService.dll") != nullptr; }
+
+// One cycle of a host that loads the DLL, uses it and frees it again.
 bool LoadUseFree(HWND window) {
     HMODULE dll = LoadLibraryW(L"VornService.dll");
     if (dll == nullptr) {
@@ -29,44 +35,52 @@ bool LoadUseFree(HWND window) {
     }
     auto store = ProcAddress<decltype(&SetVornHwnd)>(dll, "SetVornHwnd");
     auto notify = ProcAddress<decltype(&NotifyUnsupportedType)>(dll, "NotifyUnsupportedType");
-    const bool used = store != nullptr && notify != nullptr;
+    auto path = ProcAddress<decltype(&VornService_GetVornPath)>(dll, "VornService_GetVornPath");
+    const bool used = store != nullptr && notify != nullptr && path != nullptr;
     if (used) {
         store(window);
         notify();
+        path(nullptr, 0);
     }
     FreeLibrary(dll);
-    return used && GetModuleHandleW(L"VornService.dll") == nullptr;
+    return used;
 }
 
-// Today's numbers, for the thresholds below: each cycle of a DLL with a static posix
-// runtime cost one TLS index (the process aborted near the 1,085th), about 19 KiB of
-// heap, two handles and a 64 KiB view of the slot.
-constexpr int kCycles = 2000;
-constexpr size_t kCommittedSlack = 256 * 1024;
-constexpr size_t kAddressSlack = 1024 * 1024;
+int Cycles() {
+    const char* asked = std::getenv("VORN_LOAD_CYCLES");
+    const int cycles = asked != nullptr ? std::atoi(asked) : 0;
+    return cycles > 0 ? cycles : 2000;
+}
 
-TEST(LoadCycles, LeaveNothingBehindButTheSlotsHandle) {
-    // What a running host has loaded already; each would otherwise load with every cycle.
-    for (const wchar_t* dll : {L"Vorn.dll", L"shell32.dll", L"shlwapi.dll"}) {
-        ASSERT_NE(nullptr, LoadLibraryW(dll)) << dll;
+constexpr size_t kCommittedSlack = 256 * 1024;
+constexpr size_t kAddressSlack = 64 * 1024;
+constexpr long kHandleSlack = 8;  // the system's own, which come and go
+
+TEST(LoadCycles, LeaveNothingBehindAfterTheFirstLoad) {
+    UniqueWindow window(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                        nullptr, nullptr, nullptr));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(LoadUseFree(window.get()));  // the first load, and the loader's one-time costs
+    MSG drained;
+    while (PeekMessageW(&drained, nullptr, 0, 0, PM_REMOVE)) {
     }
-    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  nullptr, nullptr);
-    ASSERT_NE(nullptr, window);
-    for (int i = 0; i < 20; ++i) {  // the loader's and the heap's one-time costs
-        ASSERT_TRUE(LoadUseFree(window));
-    }
+    const int cycles = Cycles();
     const ProcessResources before = MeasureProcessResources();
-    for (int i = 0; i < kCycles; ++i) {
-        ASSERT_TRUE(LoadUseFree(window)) << "cycle " << i;
+    for (int i = 0; i < cycles; ++i) {
+        ASSERT_TRUE(LoadUseFree(window.get())) << "cycle " << i;
+        while (PeekMessageW(&drained, nullptr, 0, 0, PM_REMOVE)) {
+        }
     }
     const ProcessResources after = MeasureProcessResources();
     std::printf("after %d cycles: free TLS indexes %zu -> %zu, committed private %zu -> %zu KiB, "
-                "largest free block %zu -> %zu KiB, handles %ld -> %ld\n",
-                kCycles, before.freeTlsIndexes, after.freeTlsIndexes, before.committedPrivate / 1024,
+                "largest free block %zu -> %zu KiB, handles %ld -> %ld, Unix descriptors "
+                "%ld -> %ld\n",
+                cycles, before.freeTlsIndexes, after.freeTlsIndexes, before.committedPrivate / 1024,
                 after.committedPrivate / 1024, before.largestFreeBlock / 1024,
-                after.largestFreeBlock / 1024, before.handles, after.handles);
+                after.largestFreeBlock / 1024, before.handles, after.handles,
+                before.unixDescriptors, after.unixDescriptors);
 
+    EXPECT_TRUE(ServiceLoaded()) << "FreeLibrary unloaded the DLL";
     EXPECT_EQ(before.freeTlsIndexes, after.freeTlsIndexes) << "TLS indexes lost";
     EXPECT_LE(after.committedPrivate, before.committedPrivate + kCommittedSlack)
         << "committed private memory grew from " << before.committedPrivate << " to "
@@ -75,19 +89,53 @@ TEST(LoadCycles, LeaveNothingBehindButTheSlotsHandle) {
         << "the largest free block shrank from " << before.largestFreeBlock << " to "
         << after.largestFreeBlock << " bytes";
     if (before.handles >= 0 && after.handles >= 0) {
-        // The slot's mapping handle is kept on purpose at every unload (see the slot).
-        EXPECT_LE(after.handles, before.handles + kCycles + 16)
+        EXPECT_LE(after.handles, before.handles + kHandleSlack)
             << "handles grew from " << before.handles << " to " << after.handles;
     }
+    if (before.unixDescriptors >= 0 && after.unixDescriptors >= 0) {
+        EXPECT_LE(after.unixDescriptors, before.unixDescriptors + kHandleSlack)
+            << "Unix descriptors grew from " << before.unixDescriptors << " to "
+            << after.unixDescriptors;
+    }
 
-    // What the first cycle stored is still in the block, which the kept handles hold.
+    // What the first cycle stored is still in the block.
     const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, VORN_HWND_SLOT_NAME));
     ASSERT_TRUE(mapping);
     const UniqueView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(uint32_t)));
     ASSERT_TRUE(view);
-    EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window)),
+    EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window.get())),
               *static_cast<const volatile uint32_t*>(view.get()));
-    DestroyWindow(window);
+}
+
+// What the DLL keeps for the process survives a FreeLibrary and a new load: the count of
+// installations that a host polls until they have all ended.
+TEST(Reload, KeepsTheInstallationState) {
+    VORN_IN_FRESH_PROCESS();
+    VornStandin_SetInstallScript(nullptr);  // the sample offer, installed at once
+    HMODULE dll = LoadLibraryW(L"VornService.dll");
+    ASSERT_NE(nullptr, dll);
+    auto buy = ProcAddress<decltype(&VornService_BuyUpgrade)>(dll, "VornService_BuyUpgrade");
+    ASSERT_NE(nullptr, buy);
+    ASSERT_EQ(1, buy(nullptr));
+    VornService_InstallState state = {};
+    state.size = sizeof(state);
+    auto read = ProcAddress<decltype(&VornService_GetInstallState)>(dll, "VornService_GetInstallState");
+    ASSERT_NE(nullptr, read);
+    for (int tries = 0; tries < 1000 && read(&state) == 1 && state.ended == 0; ++tries) {
+        Sleep(10);
+    }
+    ASSERT_EQ(1u, state.ended);
+    FreeLibrary(dll);
+
+    dll = LoadLibraryW(L"VornService.dll");
+    read = ProcAddress<decltype(&VornService_GetInstallState)>(dll, "VornService_GetInstallState");
+    ASSERT_NE(nullptr, read);
+    state = {};
+    state.size = sizeof(state);
+    ASSERT_EQ(1, read(&state));
+    EXPECT_EQ(1u, state.purchases);
+    EXPECT_EQ(1u, state.ended);
+    FreeLibrary(dll);
 }
 
 }  // namespace

@@ -273,15 +273,17 @@ TEST(InstallOutcome, IsRefusedToANullOrShortStructure) {
     EXPECT_EQ(0xDEADu, state.purchases) << "nothing is written";
 }
 
-// A host frees the DLL while an installation still runs, or ends while it blocks.
-class UnloadDuringInstall : public ::testing::TestWithParam<const wchar_t*> {};
+// A host frees the DLL while an installation still runs or while its own window procedure
+// runs inside the purchase dialog, or ends while an installation blocks.
+class FreeOrExitMidway : public ::testing::TestWithParam<const wchar_t*> {};
 
-TEST_P(UnloadDuringInstall, NeitherCrashesNorHangs) {
+TEST_P(FreeOrExitMidway, NeitherCrashesNorHangs) {
     const std::wstring probe = L"\"" + vorn::win32::ExecutableFolder() + L"unload_probe.exe\" ";
     EXPECT_EQ(0, vorn::test::RunProcess(probe + GetParam(), kWaitMs));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, UnloadDuringInstall,
-                         ::testing::Values(L"free-during-install", L"exit-during-install"));
+INSTANTIATE_TEST_SUITE_P(Modes, FreeOrExitMidway,
+                         ::testing::Values(L"free-during-install", L"exit-during-install",
+                                           L"free-during-purchase"));
 
 }  // namespace
