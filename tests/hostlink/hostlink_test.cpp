@@ -8,6 +8,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -223,10 +224,18 @@ TEST(Slot, IsSharedWithLaterProcessesUntilTheLastOneEnds) {
 // --- The notifications -------------------------------------------------------------------
 
 constexpr int32_t kUnsupportedStep = INT32_MIN;  // a step that calls NotifyUnsupportedType
+constexpr int32_t kReloadStep = INT32_MIN + 1;    // frees the DLL and loads it again
+
+// One step of a case and what NotifyUpgradeEvent returns for it: whether an event 3 has
+// been notified in the process so far.
+struct Step {
+    int32_t event;
+    bool returns = false;
+};
 
 struct NotifyCase {
     const char* name;
-    std::vector<int32_t> steps;
+    std::vector<Step> steps;
     std::vector<Posted> expected;
     int processes = 1;
 };
@@ -234,18 +243,20 @@ struct NotifyCase {
 void PrintTo(const NotifyCase& c, std::ostream* os) { *os << c.name; }
 
 // Runs the steps with the flat exports of this process, checking what each call returns.
-void RunSteps(const std::vector<int32_t>& steps) {
-    const FlatExports flat = LoadFlatExportsForTheWindow();
+void RunSteps(const std::vector<Step>& steps) {
+    FlatExports flat = LoadFlatExportsForTheWindow();
     ASSERT_TRUE(flat.complete());
     EXPECT_TRUE(flat.IsNoUpsell());
-    bool sawThree = false;
-    for (int32_t step : steps) {
-        if (step == kUnsupportedStep) {
+    for (const Step& step : steps) {
+        if (step.event == kUnsupportedStep) {
             EXPECT_TRUE(flat.NotifyUnsupportedType());
-            continue;
+        } else if (step.event == kReloadStep) {
+            FreeLibrary(GetModuleHandleW(L"VornService.dll"));  // this process's only reference
+            flat = LoadFlatExportsForTheWindow();
+            ASSERT_TRUE(flat.complete());
+        } else {
+            EXPECT_EQ(step.returns, flat.NotifyUpgradeEvent(step.event)) << "event " << step.event;
         }
-        sawThree = sawThree || step == 3;
-        EXPECT_EQ(sawThree, flat.NotifyUpgradeEvent(step)) << "after event " << step;
     }
     EXPECT_TRUE(flat.IsNoUpsell());
 }
@@ -277,19 +288,41 @@ TEST_P(Notifications, PostWhatTheRuleAllows) {
     EXPECT_EQ(GetParam().expected, window.Drain());
 }
 
+constexpr bool kSawThree = true;
+const Step kUnsupportedCall = {kUnsupportedStep};
+const Step kReload = {kReloadStep};
+
 const NotifyCase kNotifyCases[] = {
-    {"ThreeFiveSeven", {3, 5, 7}, {UpgradeEvent(3), UpgradeEvent(7)}},
-    {"FiveThreeSeven", {5, 3, 7}, {UpgradeEvent(5), UpgradeEvent(3), UpgradeEvent(7)}},
-    {"ThreeThree", {3, 3}, {UpgradeEvent(3)}},
-    {"ThreeUnsupportedFive", {3, kUnsupportedStep, 5}, {UpgradeEvent(3), kUnsupported}},
-    {"UnsupportedIsNotCounted", {kUnsupportedStep, 3, 5}, {kUnsupported, UpgradeEvent(3)}},
-    {"AnyCodeIsPassedOn", {-1, INT32_MAX, 0}, {UpgradeEvent(-1), UpgradeEvent(INT32_MAX),
-                                               UpgradeEvent(0)}},
-    {"EachProcessCountsItsOwn", {3, 5}, {UpgradeEvent(3), UpgradeEvent(3)}, 2},
+    {"ThreeFiveSeven", {{3, kSawThree}, {5, kSawThree}, {7, kSawThree}},
+     {UpgradeEvent(3), UpgradeEvent(7)}},
+    {"FiveThreeSeven", {{5}, {3, kSawThree}, {7, kSawThree}},
+     {UpgradeEvent(5), UpgradeEvent(3), UpgradeEvent(7)}},
+    {"ThreeThree", {{3, kSawThree}, {3, kSawThree}}, {UpgradeEvent(3)}},
+    {"ThreeUnsupportedFive", {{3, kSawThree}, kUnsupportedCall, {5, kSawThree}},
+     {UpgradeEvent(3), kUnsupported}},
+    {"UnsupportedIsNotCounted", {kUnsupportedCall, {3, kSawThree}, {5, kSawThree}},
+     {kUnsupported, UpgradeEvent(3)}},
+    {"AnyCodeIsPassedOn", {{-1}, {INT32_MAX}, {0}},
+     {UpgradeEvent(-1), UpgradeEvent(INT32_MAX), UpgradeEvent(0)}},
+    {"EachProcessCountsItsOwn", {{3, kSawThree}, {5, kSawThree}},
+     {UpgradeEvent(3), UpgradeEvent(3)}, 2},
+    // The count and the flag are the process's, not one load's.
+    {"ThreeReloadFive", {{3, kSawThree}, kReload, {5, kSawThree}, {7, kSawThree}},
+     {UpgradeEvent(3), UpgradeEvent(7)}},
+    {"FiveReloadFive", {{5}, kReload, {5}, {3, kSawThree}}, {UpgradeEvent(5), UpgradeEvent(5),
+                                                            UpgradeEvent(3)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Notifications, ::testing::ValuesIn(kNotifyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Posts may run only so far ahead of the drain: a thread's queue holds at most 10,000
+// posted messages on Windows. The child takes a credit before each call, and the parent
+// gives one back for each message it drains.
+constexpr wchar_t kCreditsVariable[] = L"VORN_TEST_CREDITS_OWNER";
+constexpr LONG kCredits = 1000;
+
+std::wstring CreditsName(uint32_t owner) { return L"VornTestCredits" + std::to_wstring(owner); }
 
 // 8 threads x 2,000 calls after a first event 3: exactly one call, the second of the
 // process, is dropped, and every other reaches the window.
@@ -299,7 +332,16 @@ TEST(Notifications, RacingThreadsLoseNoCallFromTheCount) {
     if (InChildProcess()) {
         const FlatExports flat = LoadFlatExportsForTheWindow();
         ASSERT_TRUE(flat.complete());
-        flat.NotifyUpgradeEvent(3);
+        const UniqueHandle credits(OpenSemaphoreW(SYNCHRONIZE, FALSE,
+                                                  CreditsName(EnvironmentValue(kCreditsVariable)).c_str()));
+        ASSERT_TRUE(credits);
+        const auto notify = [&](int32_t event) {
+            if (WaitForSingleObject(credits.get(), 10000) != WAIT_OBJECT_0) {
+                ADD_FAILURE() << "the parent stopped draining";
+            }
+            flat.NotifyUpgradeEvent(event);
+        };
+        notify(3);
         std::atomic<bool> go{false};
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) {
@@ -308,7 +350,7 @@ TEST(Notifications, RacingThreadsLoseNoCallFromTheCount) {
                     std::this_thread::yield();
                 }
                 for (int i = 0; i < kCallsEach; ++i) {
-                    flat.NotifyUpgradeEvent(1);
+                    notify(1);
                 }
             });
         }
@@ -316,22 +358,28 @@ TEST(Notifications, RacingThreadsLoseNoCallFromTheCount) {
         for (std::thread& thread : threads) {
             thread.join();
         }
-        flat.NotifyUpgradeEvent(2);
+        notify(2);
         return;
     }
     MessageWindow window;
     ScopedEnvironment handle(kWindowVariable, window.value());
+    ScopedEnvironment owner(kCreditsVariable, GetCurrentProcessId());
+    const UniqueHandle credits(CreateSemaphoreW(nullptr, kCredits, kCredits,
+                                                CreditsName(GetCurrentProcessId()).c_str()));
+    ASSERT_TRUE(credits);
     std::atomic<bool> ended{false};
     ChildOutcome code = ChildOutcome::kFailed;
     std::thread child([&] {
         code = RerunThisTestInChild();
         ended.store(true);
     });
-    // Drained while the child posts, so that no queue limit is reached.
     std::vector<Posted> posted;
     while (!ended.load()) {
         const std::vector<Posted> some = window.Drain();
         posted.insert(posted.end(), some.begin(), some.end());
+        if (!some.empty()) {
+            ReleaseSemaphore(credits.get(), static_cast<LONG>(some.size()), nullptr);
+        }
         Sleep(1);
     }
     child.join();
@@ -423,6 +471,43 @@ const Squatter kSquatters[] = {
 
 INSTANTIATE_TEST_SUITE_P(Squatters, UnavailableSlot, ::testing::ValuesIn(kSquatters),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The largest block of free address space in this process.
+size_t LargestFreeBlock() {
+    size_t largest = 0;
+    MEMORY_BASIC_INFORMATION info;
+    for (auto* at = static_cast<char*>(nullptr);
+         VirtualQuery(at, &info, sizeof(info)) == sizeof(info);
+         at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
+        if (info.State == MEM_FREE && info.RegionSize > largest) {
+            largest = info.RegionSize;
+        }
+    }
+    return largest;
+}
+
+// Another process of the session holds the name with a usable but huge section: the DLL
+// maps the slot's 4 bytes of it, which cost the host one allocation granule of address
+// space, not the section's size. The slot works as any other.
+TEST(Slot, AHugeSquattingSectionCostsOneGranuleOfAddressSpace) {
+    constexpr DWORD kSquatterBytes = 400u << 20;
+    constexpr size_t kGranule = 64 * 1024;
+    if (InChildProcess()) {
+        const size_t before = LargestFreeBlock();
+        const FlatExports flat = LoadFlatExports();
+        const size_t after = LargestFreeBlock();
+        ASSERT_TRUE(flat.complete());
+        std::printf("largest free block %zu -> %zu KiB\n", before / 1024, after / 1024);
+        EXPECT_LE(before, after + kGranule) << "the DLL mapped more than the slot";
+        flat.SetVornHwnd(AsHandle(0x5678));
+        EXPECT_EQ(0x5678u, ReadSlot());
+        return;
+    }
+    const UniqueHandle squatter(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                                   0, kSquatterBytes, VORN_HWND_SLOT_NAME));
+    ASSERT_TRUE(squatter);
+    EXPECT_EQ(kPassed, RerunThisTestInChild());
+}
 
 // vorn-notify, run against each state the slot can be in: it fails (exit 1) when a
 // notification cannot reach a host window, and a call that the rule drops is no failure.

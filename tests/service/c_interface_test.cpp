@@ -2,6 +2,8 @@
 // catalog runs in a fresh process, which asks both interfaces.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +131,52 @@ TEST(BothInterfaces, CountPurchasesInOneState) {
     const VornService_InstallState state = vorn::c::InstallState();
     EXPECT_EQ(2u, state.purchases);
     EXPECT_EQ(2u, VornStandin_CallCount(VORN_STANDIN_BUY));
+}
+
+// Address space taken in blocks, so that no block of `atLeast` bytes is left free, and
+// given back when the object goes.
+class AddressSpaceFilled {
+public:
+    explicit AddressSpaceFilled(size_t atLeast) {
+        // Asked of the system, not found by VirtualQuery: Wine hands out its own reserved
+        // areas too once the free ones are gone.
+        for (size_t size = size_t{1} << 30; size >= atLeast; size /= 2) {
+            while (void* taken = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
+                taken_.push_back(taken);
+            }
+        }
+    }
+    ~AddressSpaceFilled() {
+        for (void* block : taken_) {
+            VirtualFree(block, 0, MEM_RELEASE);
+        }
+    }
+    AddressSpaceFilled(const AddressSpaceFilled&) = delete;
+    AddressSpaceFilled& operator=(const AddressSpaceFilled&) = delete;
+
+private:
+    std::vector<void*> taken_;
+};
+
+// A price too large to be copied in the address space that is left: the C interface
+// measures, refuses to cut and compares in place, and answers all the same.
+TEST(CInterface, AnswersWhereAPriceCannotBeCopied) {
+    VORN_IN_FRESH_PROCESS();
+    constexpr size_t kPriceUnits = 24u << 20;  // 48 MiB of UTF-16
+    static const std::wstring price(kPriceUnits, L'9');
+    static const Catalog catalog({{kUpgrades, {TitledItem(1, L"Quillo Pro 12", price.c_str(), L"$1")}}});
+    VornStandin_SetCatalog(catalog.root(), VORN_OK);
+    wchar_t small[4] = {L'x', L'x', L'x', L'x'};
+    {
+        const AddressSpaceFilled filled(kPriceUnits * sizeof(wchar_t) / 4);
+        EXPECT_EQ(kPriceUnits, VornService_GetPrice(nullptr, 0)) << "size query";
+        EXPECT_EQ(kPriceUnits, VornService_GetPrice(small, 1));
+        EXPECT_EQ(1, VornService_IsDiscounted());
+        EXPECT_EQ(1, VornService::Instance().IsDiscounted());
+        EXPECT_EQ(2u, VornService_GetOriginalPrice(nullptr, 0));
+    }
+    EXPECT_EQ(L'\0', small[0]) << "an empty text, not a cut one";
+    EXPECT_EQ(L'x', small[1]);
 }
 
 }  // namespace
