@@ -3,9 +3,11 @@
 #   wine-prefix.sh init  PREFIX   create it once (safe to call from parallel jobs)
 #   wine-prefix.sh start PREFIX   init, then keep a wineserver running for it
 #   wine-prefix.sh stop  PREFIX   stop that wineserver
+#   wine-prefix.sh warm  PREFIX   init, then make sure a wineserver runs that lingers a few
+#                                 seconds after its last program (for programs run by hand)
 set -euo pipefail
-cmd=${1:?usage: wine-prefix.sh init|start|stop PREFIX}
-prefix=${2:?usage: wine-prefix.sh init|start|stop PREFIX}
+cmd=${1:?usage: wine-prefix.sh init|start|stop|warm PREFIX}
+prefix=${2:?usage: wine-prefix.sh init|start|stop|warm PREFIX}
 mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
@@ -44,5 +46,11 @@ case $cmd in
     wine reg query 'HKCU\Software\Wine\Drivers' </dev/null >/dev/null 2>&1
     ;;
   stop) wineserver -k 2>/dev/null || true ;;
+  # A running server keeps its own lifetime; a new one ends 5 s after its last program.
+  warm)
+    init
+    wineserver -p5 </dev/null >/dev/null 2>&1 || true
+    wine reg query 'HKCU\Software\Wine\Drivers' </dev/null >/dev/null 2>&1
+    ;;
   *) echo "wine-prefix.sh: unknown command '$cmd'" >&2; exit 2 ;;
 esac

@@ -1,8 +1,9 @@
 # Sourced by the scripts that run the project's programs by hand: runs a program of the
-# build folder under the same headless Wine set-up as the tests (the prefix inside the
-# build folder, the null graphics driver, no crash dialog, one wineserver for the run),
-# or directly in an MSYS2 shell.
-#   VORN_BUILD_DIR   the build folder (default: build/ of this checkout)
+# build folder under the same headless Wine set-up as the tests (a prefix inside the build
+# folder, the null graphics driver, no crash dialog), or directly in an MSYS2 shell.
+# Programs run this way may run side by side, and beside `make test`.
+#   VORN_BUILD_DIR    the build folder (default: build/ of this checkout)
+#   VORN_RUN_PREFIX   the Wine prefix (default: wineprefix-run in the build folder)
 
 vorn_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 vorn_build=${VORN_BUILD_DIR:-$vorn_root/build}
@@ -20,12 +21,10 @@ vorn_run() {
   case "$(uname -s)" in
     MINGW* | MSYS*) "$exe" "$@"; return ;;
   esac
-  local prefix=$vorn_build/wineprefix
-  # Started before any output is piped: Wine's background services inherit the pipes of
-  # the command that starts them, and would hold them open.
-  "$vorn_root/cmake/wine-prefix.sh" start "$prefix"
-  local rc=0
-  "$vorn_root/cmake/wine-run.sh" "$prefix" "$exe" "$@" || rc=$?
-  "$vorn_root/cmake/wine-prefix.sh" stop "$prefix"
-  return "$rc"
+  # A prefix of its own, never the tests': named objects and the server are per prefix.
+  # The server is never stopped here, which would end every program of the prefix, the
+  # ones other runs started among them; it lingers a few seconds after its last program.
+  local prefix=${VORN_RUN_PREFIX:-$vorn_build/wineprefix-run}
+  "$vorn_root/cmake/wine-prefix.sh" warm "$prefix"
+  "$vorn_root/cmake/wine-run.sh" "$prefix" "$exe" "$@"
 }

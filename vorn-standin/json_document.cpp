@@ -1,5 +1,6 @@
 #include "json_document.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
@@ -19,7 +20,7 @@ std::string WithoutTag(const std::string& message) {
 // finished value goes into the frame below it.
 class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit TreeBuilder(JsonNode& root) : root_(root) {}
+    TreeBuilder(const std::string& text, JsonNode& root) : text_(text), root_(root) {}
 
     const std::string& problem() const { return problem_; }
 
@@ -54,12 +55,35 @@ public:
     bool end_object() override { return Close(); }
     bool start_array(std::size_t) override { return Open(JsonType::kArray); }
     bool end_array() override { return Close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-        problem_ = EscapeControls(WithoutTag(e.what()));
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        problem_ = PlaceOf(position) + ": not valid JSON (" + EscapeControls(Detail(e.what())) + ")";
         return false;
     }
 
 private:
+    // Where the parser stopped, `position` bytes into the text, in our own words: the line
+    // and the column (from 1) of the byte it stopped at.
+    std::string PlaceOf(std::size_t position) const {
+        const size_t at = position > 0 ? std::min(position - 1, text_.size()) : 0;
+        size_t line = 1;
+        size_t lineStart = 0;
+        for (size_t i = 0; i < at; ++i) {
+            if (text_[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
+    }
+
+    // The parser's own account of what is wrong, without its tag and its place.
+    static std::string Detail(const std::string& message) {
+        const std::string untagged = WithoutTag(message);
+        const size_t colon = untagged.find(": ");
+        return colon != std::string::npos ? untagged.substr(colon + 2) : untagged;
+    }
+
     struct Frame {
         JsonNode node;
         std::string pendingKey;
@@ -108,6 +132,7 @@ private:
         return place;
     }
 
+    const std::string& text_;
     JsonNode& root_;
     std::vector<Frame> frames_;
     std::string problem_;
@@ -139,7 +164,7 @@ const char* TypeName(JsonType type) {
 }
 
 std::string ParseJson(const std::string& text, JsonNode& root) {
-    TreeBuilder builder(root);
+    TreeBuilder builder(text, root);
     const bool parsed = nlohmann::json::sax_parse(text, &builder);
     if (parsed) {
         return {};

@@ -74,10 +74,12 @@ TEST(BuyUpgrade, AFailedPurchaseStartsNothingAndKeepsTheProgress) {
     Service().SetDownloadProgress(100);
     EXPECT_FALSE(Service().BuyUpgrade(nullptr));
     EXPECT_EQ(1u, VornStandin_CallCount(VORN_STANDIN_BUY));
-    EXPECT_FALSE(VornStandin_WaitForCalls(VORN_STANDIN_INSTALL, 1, 300)) << "a worker ran";
     EXPECT_EQ(100, Service().GetDownloadProgress());
+    // A worker is counted before BuyUpgrade returns, whether or not it has run yet: none
+    // counted is none started.
     const VornService_InstallState state = InstallState();
     EXPECT_EQ(0u, state.purchases) << "a failed purchase counts for nothing";
+    EXPECT_EQ(0u, VornStandin_CallCount(VORN_STANDIN_INSTALL));
     EXPECT_EQ(0u, state.running + state.ended + state.notStarted);
 }
 

@@ -49,6 +49,8 @@ struct RefusedCase {
     const char* name;
     std::string contents;
     std::string error;  // what follows "FILE: "
+    // The JSON parser's own words follow, in parentheses: they are its, not ours to test.
+    bool thenTheParsersWords = false;
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
@@ -59,7 +61,13 @@ TEST_P(RefusedFile, GetsOneLineNamingThePlace) {
     const TempFile file(GetParam().contents);
     std::string error;
     EXPECT_EQ(nullptr, LoadCatalogFile(file.path(), error));
-    EXPECT_EQ(file.name() + ": " + GetParam().error, error);
+    const std::string ours = file.name() + ": " + GetParam().error;
+    if (GetParam().thenTheParsersWords) {
+        EXPECT_EQ(ours + " (", error.substr(0, ours.size() + 2));
+        EXPECT_EQ(')', error.back()) << error;
+    } else {
+        EXPECT_EQ(ours, error);
+    }
     EXPECT_EQ(std::string::npos, error.find('\n'));
     EXPECT_EQ(std::string::npos, error.find("[json.exception"));
 }
@@ -84,15 +92,14 @@ const RefusedCase kRefusedCases[] = {
     {"ControlCharactersInAKey", OneItem("\"properties\": {\"a\\nb\\u001b\": 5}"),
      "categories[0].items[0].properties.a\\nb\\u001b: expected a string, got number"},
     {"RawNewlineInAString", "{\"categories\": [{\"name\": \"a\nb\"}]}",
-     "parse error at line 2, column 0: syntax error while parsing value - invalid string: "
-     "control character U+000A (LF) must be escaped to \\u000A or \\n; last read: '\"a<U+000A>'"},
+     "line 1, column 28: not valid JSON", true},  // the newline itself
     {"IdAbove32Bits", R"({"categories": [{"name": "x", "items": [{"id": 4294967296}]}]})",
      "categories[0].items[0].id: expected an unsigned 32-bit integer, got 4294967296"},
     {"NegativeId", R"({"categories": [{"name": "x", "items": [{"id": -1}]}]})",
      "categories[0].items[0].id: expected an unsigned 32-bit integer, got number"},
     {"NotAnObject", "[1, 2]", "top level: expected an object, got array"},
-    {"Empty", "", "parse error at line 1, column 1: syntax error while parsing value - "
-                  "unexpected end of input; expected '[', '{', or a literal"},
+    {"Empty", "", "line 1, column 1: not valid JSON", true},
+    {"TrailingComma", "{\"categories\": [\n  1,\n  ]}", "line 3, column 3: not valid JSON", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedFile, ::testing::ValuesIn(kRefusedCases),
