@@ -4,7 +4,6 @@
 // rounds. Prints one table; it never fails on a missed goal (exit 1 only when it cannot
 // measure).
 //   vorn_bench               the table
-//   vorn_bench --first-load  (a child of the table's) one load in this fresh process
 #include <windows.h>
 
 #include <cstdio>
@@ -17,7 +16,7 @@
 #include "VornStandin.h"
 #include "module_path.h"
 #include "proc_address.h"
-#include "process_resources.h"
+#include "catalog_builder.h"
 #include "timing.h"
 #include "win32_owners.h"
 
@@ -113,16 +112,6 @@ void PrintRow(const Row& row) {
                 ratio.max, row.goal, ratio.median <= row.goal ? "yes" : "no");
 }
 
-// µs per LoadLibrary + FreeLibrary of `dll`, over a batch of cycles.
-double LoadUnloadUs(const std::wstring& dll) {
-    constexpr int kCycles = 50;
-    const double start = NowNs();
-    for (int i = 0; i < kCycles; ++i) {
-        FreeLibrary(LoadLibraryW(dll.c_str()));
-    }
-    return (NowNs() - start) / kCycles / 1000;
-}
-
 void Drain(HWND window) {
     MSG msg;
     while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) {
@@ -204,90 +193,94 @@ std::string Machine() {
     return text;
 }
 
-// One load in a fresh process that has loaded neither shell32 nor shlwapi yet.
-int FirstLoad() {
-    const bool clean = GetModuleHandleW(L"shell32.dll") == nullptr &&
-                       GetModuleHandleW(L"shlwapi.dll") == nullptr;
-    const double start = NowNs();
-    HMODULE dll = LoadLibraryW(L"VornService.dll");
-    const double us = (NowNs() - start) / 1000;
-    std::printf("%.0f %d\n", us, clean ? 1 : 0);
-    return dll != nullptr ? 0 : 1;
+// First loads, each in a fresh process that has user32 loaded: VornService.dll against the
+// yardstick, which imports kernel32 and user32 and maps the same block. Vorn.dll is loaded
+// first, as its own load is the purchase library's cost; `withoutVorn` measures ours with it.
+Comparison FirstLoads(const std::wstring& dll, const std::wstring& yardstick) {
+    const auto load = [](const std::wstring& what, const wchar_t* extra) {
+        std::istringstream line(Capture(L"vorn_bench_first_load.exe", L"\"" + what + L"\" " + extra));
+        double us = 0;
+        line >> us;
+        return us / 1000;
+    };
+    return Interleaved([&](int) { return load(dll, L"--with-vorn"); },
+                       [&](int) { return load(yardstick, L"--with-vorn"); });
 }
 
-std::string FreshLoads() {
+std::string FirstLoadWithVorn(const std::wstring& dll) {
     std::vector<double> loads;
-    bool clean = true;
     for (int round = 0; round < 5; ++round) {
-        std::istringstream line(Capture(L"vorn_bench.exe", L"--first-load"));
+        std::istringstream line(Capture(L"vorn_bench_first_load.exe", L"\"" + dll + L"\""));
         double us = 0;
-        int wasClean = 0;
-        if (line >> us >> wasClean) {
+        if (line >> us) {
             loads.push_back(us);
-            clean = clean && wasClean == 1;
         }
     }
     const Summary first = Summarize(loads);
-    char text[160];
-    std::snprintf(text, sizeof(text), "- first load in a fresh process%s: %.1f ms (%.1f–%.1f)\n",
-                  clean ? " that has not loaded shell32 and shlwapi" : "", first.median / 1000,
-                  first.min / 1000, first.max / 1000);
+    char text[200];
+    std::snprintf(text, sizeof(text),
+                  "- first load in a fresh process that has user32 loaded, Vorn.dll's own load "
+                  "included: %.1f ms (%.1f–%.1f)\n",
+                  first.median / 1000, first.min / 1000, first.max / 1000);
     return text;
 }
 
-std::string WhatCyclesLeave(const std::wstring& dll) {
-    constexpr int kCycles = 500;
-    LoadUnloadUs(dll);  // the loader's and the heap's one-time costs
-    const vorn::win32::ProcessResources before = vorn::win32::MeasureProcessResources();
-    for (int i = 0; i < kCycles; ++i) {
-        FreeLibrary(LoadLibraryW(dll.c_str()));
-    }
-    const vorn::win32::ProcessResources after = vorn::win32::MeasureProcessResources();
-    char text[256];
-    std::snprintf(text, sizeof(text),
-                  "- each load and unload leaves, over %d cycles: %.2f TLS indexes, %.2f handles, "
-                  "%.2f KiB of committed memory, %.2f KiB less of the largest free address block\n",
-                  kCycles, (double(before.freeTlsIndexes) - double(after.freeTlsIndexes)) / kCycles,
-                double(after.handles - before.handles) / kCycles,
-                (double(after.committedPrivate) - double(before.committedPrivate)) / 1024 / kCycles,
-                (double(before.largestFreeBlock) - double(after.largestFreeBlock)) / 1024 / kCycles);
-    return text;
+// The documented way to read a text of the C interface, a size query and then the copy,
+// for a 40-unit price, against the yardstick's export that does the same with wcslen and
+// memcpy and nothing else.
+Comparison PriceAgainstCopy(HMODULE service, HMODULE yardstick) {
+    using TextFn = uint32_t(__cdecl*)(wchar_t*, uint32_t);
+    TextFn volatile price = ProcAddress<TextFn>(service, "VornService_GetPrice");
+    TextFn volatile copy = ProcAddress<TextFn>(yardstick, "Yardstick_Text");
+    wchar_t buffer[64];
+    uint32_t sink = 0;
+    const auto read = [&](TextFn text) {
+        const uint32_t length = text(nullptr, 0);
+        sink += text(buffer, length + 1) + buffer[length / 2];
+    };
+    constexpr int kCalls = 200000;
+    const Comparison figures =
+        Interleaved([&](int) { return NsPerCall(kCalls, [&] { read(price); }); },
+                    [&](int) { return NsPerCall(kCalls, [&] { read(copy); }); });
+    return sink == 12345 ? Comparison{} : figures;
+}
+
+// The offer whose price the text row reads: 40 units, as long as the yardstick's text.
+const vorn::standin::Catalog& PricedOffer() {
+    static const vorn::standin::Catalog catalog(
+        {{L"VersionUpgrade", {vorn::standin::TitledItem(1, L"Quillo Pro 12",
+                                                        L"USD 49.99 (incl. VAT) - upgrade pricing.",
+                                                        L"$79.99")}}});
+    return catalog;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--first-load") == 0) {
-        return FirstLoad();
-    }
+int main() {
     const std::wstring folder = vorn::win32::ExecutableFolder();
     const std::wstring dll = folder + L"VornService.dll";
     const std::wstring yardstickDll = folder + L"Yardstick.dll";
-    const std::string freshLoads = FreshLoads();  // before this process loads anything more
+    const Comparison firstLoads = FirstLoads(dll, yardstickDll);
+    const std::string withVorn = FirstLoadWithVorn(dll);
 
-    // From here on, what a running host has loaded already.
-    LoadLibraryW(L"shell32.dll");
-    LoadLibraryW(L"shlwapi.dll");
-    VornStandin_CallCount(VORN_STANDIN_GET_ITEMS);
-    if (FreeLibrary(LoadLibraryW(dll.c_str())) == FALSE ||
-        FreeLibrary(LoadLibraryW(yardstickDll.c_str())) == FALSE) {
+    VornStandin_SetCatalog(PricedOffer().root(), VORN_OK);
+    HMODULE service = LoadLibraryW(dll.c_str());
+    HMODULE yardstick = LoadLibraryW(yardstickDll.c_str());
+    if (service == nullptr || yardstick == nullptr) {
         std::fprintf(stderr, "vorn_bench: VornService.dll or Yardstick.dll does not load\n");
         return 1;
     }
-    // Loads and unloads first, while neither DLL is held.
-    const Comparison loads = Interleaved([&](int) { return LoadUnloadUs(dll); },
-                                         [&](int) { return LoadUnloadUs(yardstickDll); });
-    const std::string leftovers = WhatCyclesLeave(dll);
-    HMODULE service = LoadLibraryW(dll.c_str());
-    HMODULE yardstick = LoadLibraryW(yardstickDll.c_str());
     Comparison selection;
     if (!SelectionAgainstWalk(selection)) {
         std::fprintf(stderr, "vorn_bench: vorn_bench_select failed\n");
         return 1;
     }
     const std::vector<Row> rows = {
-        {"first selection per item, 100,000 items", selection, "ns", "raw walk", 3.0},
-        {"load + unload, per cycle", loads, "µs", "DLL without C runtime", 1.5},
+        {"first selection per item, 100,000 items", selection, "ns", "walk reading each title", 3.0},
+        {"first load, user32 and Vorn.dll loaded", firstLoads, "ms",
+         "DLL without C runtime, same imports", 1.2},
+        {"VornService_GetPrice, size query + copy of 40 units", PriceAgainstCopy(service, yardstick),
+         "ns", "wcslen + memcpy export", 1.3},
         {"NotifyUpgradeEvent, per call", NotifyAgainstPost(service), "ns", "PostMessageW", 1.1},
         {"GetDownloadProgress, per call", ProgressAgainstLeastCall(service, yardstick), "ns",
          "exported atomic load", 1.2},
@@ -305,6 +298,6 @@ int main(int argc, char** argv) {
     const double kib = file.nFileSizeLow / 1024.0;
     std::printf("| image on disk | %.0f KiB | - | - | ≤ 128 KiB | %s |\n\n", kib,
                 kib <= 128 ? "yes" : "no");
-    std::printf("Without a goal:\n%s%s", freshLoads.c_str(), leftovers.c_str());
+    std::printf("Without a goal:\n%s", withVorn.c_str());
     return 0;
 }

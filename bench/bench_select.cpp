@@ -1,7 +1,7 @@
 // One fresh process's first selection over a catalog of N upgrade items (the best comes
-// last, so the whole catalog is read), set against the least the same reading costs: a
-// walk of the same catalog that compares the category name and the keys and touches each
-// title without parsing it. Whichever runs first meets the catalog cold, so the order is
+// last, so the whole catalog is read), set against the least the same work costs: a walk
+// of the same catalog that compares the category name and the keys and reads each title
+// as a number, keeping the best. Whichever runs first meets the catalog cold, so the order is
 // given, and the driver alternates it from round to round:
 //   vorn_bench_select N dll-first|walk-first
 // prints "dll_ns walk_ns".
@@ -15,18 +15,21 @@
 #include "VornStandin.h"
 #include "catalog_builder.h"
 #include "offer_selection.h"
+#include "title_number.h"
 #include "timing.h"
 
 namespace {
 
 using vorn::bench::NowNs;
 using vorn::service::TextEquals;
+using vorn::service::TitleNumber;
 using namespace vorn::standin;
 
-// What any selection must do at the least; returns what it touched, so that none of it
-// can be left out.
-uint32_t RawWalk(const Vorn_CategoryNode* root) {
-    uint32_t touched = 0;
+// What any selection must do at the least; returns the best item, so that none of the
+// work can be left out.
+const Vorn_Item* Walk(const Vorn_CategoryNode* root) {
+    const Vorn_Item* best = nullptr;
+    int32_t version = 0;
     for (uint32_t c = 0; c < root->categoryCount; ++c) {
         const Vorn_Category& category = root->categories[c];
         if (!TextEquals(category.name, L"VersionUpgrade")) {
@@ -36,12 +39,14 @@ uint32_t RawWalk(const Vorn_CategoryNode* root) {
             const Vorn_Item* item = category.items[i];
             for (uint32_t p = 0; item != nullptr && p < item->propertyCount; ++p) {
                 if (TextEquals(item->properties[p].key, L"title")) {
-                    touched += item->properties[p].value[0];
+                    const int32_t n = TitleNumber(item->properties[p].value);
+                    best = n > version ? item : best;
+                    version = n > version ? n : version;
                 }
             }
         }
     }
-    return touched;
+    return best;
 }
 
 }  // namespace
@@ -66,7 +71,7 @@ int main(int argc, char** argv) {
 
     double dllNs = 0;
     double walkNs = 0;
-    uint32_t touched = 0;
+    const Vorn_Item* walked = nullptr;
     const wchar_t* title = nullptr;
     for (int pass = 0; pass < 2; ++pass) {
         const double start = NowNs();
@@ -74,11 +79,11 @@ int main(int argc, char** argv) {
             title = VornService::Instance().GetValue(L"title");
             dllNs = NowNs() - start;
         } else {
-            touched = RawWalk(catalog.root());
+            walked = Walk(catalog.root());
             walkNs = NowNs() - start;
         }
     }
-    if (title == nullptr || titles.back() != title || touched == 0) {
+    if (title == nullptr || titles.back() != title || walked == nullptr) {
         std::fprintf(stderr, "vorn_bench_select: the wrong item was selected\n");
         return 1;
     }

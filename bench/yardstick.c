@@ -1,27 +1,51 @@
 /* The least a DLL can cost its host: no C runtime at all. Its entry point creates (or
- * opens) and maps the same 4-byte block as VornService.dll, and unmaps it when freed; its
- * one export returns a relaxed atomic load, the least a call across a DLL boundary costs.
- * Linked with -nostdlib, against kernel32 alone. */
+ * opens) and maps the same 4-byte block as VornService.dll; it imports kernel32 and
+ * user32, as VornService.dll does besides its C runtime and Vorn.dll. Its exports are the
+ * least that a call across a DLL boundary costs: a relaxed atomic load, a text copied by
+ * the C interface's convention, and a posted message. Linked with -nostdlib. */
 #include <windows.h>
 
 #include "VornService.h"
 
-static void* g_view;
 static volatile LONG g_progress;
+
+/* 40 code units, as long as a price with its currency's name. */
+static const wchar_t g_text[] = L"USD 49.99 (incl. VAT) - upgrade pricing.";
 
 BOOL WINAPI YardstickEntry(HINSTANCE module, DWORD reason, LPVOID reserved) {
     (void)module;
+    (void)reserved;
     if (reason == DLL_PROCESS_ATTACH) {
-        /* Kept open, as VornService.dll keeps it, so that the block outlives the load. */
         HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, 4,
                                             VORN_HWND_SLOT_NAME);
-        g_view = mapping != NULL ? MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 4) : NULL;
-    } else if (reason == DLL_PROCESS_DETACH && reserved == NULL && g_view != NULL) {
-        UnmapViewOfFile(g_view);
+        if (mapping != NULL) {
+            MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 4);
+        }
     }
     return TRUE;
 }
 
 __declspec(dllexport) int32_t __cdecl Yardstick_Progress(void) {
     return __atomic_load_n(&g_progress, __ATOMIC_RELAXED);
+}
+
+/* The text convention of VornService_GetPrice, done as wcslen and memcpy would. */
+__declspec(dllexport) uint32_t __cdecl Yardstick_Text(wchar_t* buffer, uint32_t capacity) {
+    uint32_t length = 0;
+    while (g_text[length] != L'\0') {
+        ++length;
+    }
+    if (buffer != NULL && capacity > length) {
+        for (uint32_t i = 0; i <= length; ++i) {
+            buffer[i] = g_text[i];
+        }
+    } else if (buffer != NULL && capacity > 0) {
+        buffer[0] = L'\0';
+    }
+    return length;
+}
+
+/* What NotifyUpgradeEvent does at the least: one post. */
+__declspec(dllexport) BOOL __cdecl Yardstick_Post(HWND window, WPARAM code) {
+    return PostMessageW(window, VORN_WM_UPGRADE_EVENT, code, 0);
 }

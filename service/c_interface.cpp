@@ -11,10 +11,20 @@ namespace {
 
 VornService& Service() { return VornService::Instance(); }
 
+// Measured here, not by the runtime's wcslen: for a price of a few dozen units the call
+// into msvcrt cost as much as the measuring.
+uint32_t Length(const wchar_t* text) {
+    uint32_t length = 0;
+    while (text != nullptr && text[length] != L'\0') {
+        ++length;
+    }
+    return length;
+}
+
 // The text convention of the C interface: the length always, the text only when it fits
 // whole, an empty text when it does not. A null text is the empty text.
 uint32_t CopyOut(const wchar_t* text, wchar_t* buffer, uint32_t capacity) {
-    const auto length = static_cast<uint32_t>(text != nullptr ? std::wcslen(text) : 0);
+    const uint32_t length = Length(text);
     if (buffer == nullptr || capacity == 0) {
         return length;
     }
