@@ -19,14 +19,19 @@ if(NOT CMAKE_OBJDUMP)
   find_program(CMAKE_OBJDUMP NAMES objdump REQUIRED)
 endif()
 
-# With the shared runtime, its DLLs are copied beside ours, as a host would ship them.
+# With the shared runtime, its DLLs are copied beside ours, as a host would ship them. The
+# compiler knows where its own are; winpthread's is looked for in the sysroot and on PATH.
 if(VORN_SHARED_RUNTIME)
+  set(runtime_search_paths "")
+  foreach(root IN LISTS CMAKE_FIND_ROOT_PATH)
+    list(APPEND runtime_search_paths ${root}/lib ${root}/bin)
+  endforeach()
   foreach(runtime_dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime_dll}
                     OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT IS_ABSOLUTE "${runtime_path}")
       find_file(runtime_path_${runtime_dll} ${runtime_dll}
-                PATHS /usr/${VORN_TRIPLE}/lib ENV PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+                PATHS ${runtime_search_paths} ENV PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
       set(runtime_path ${runtime_path_${runtime_dll}})
     endif()
     file(COPY ${runtime_path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
@@ -34,39 +39,14 @@ if(VORN_SHARED_RUNTIME)
   endforeach()
 endif()
 
-# nlohmann-json, header-only, from the build machine's headers, through a folder that holds
-# nothing else, so that no other header of the build machine can leak into a cross build.
-add_library(vorn_json INTERFACE)
-find_path(VORN_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include /usr/local/include
-          NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-set(json_dir ${CMAKE_BINARY_DIR}/third-party/include)
-file(MAKE_DIRECTORY ${json_dir})
-if(NOT EXISTS ${json_dir}/nlohmann)
-  file(CREATE_LINK ${VORN_NLOHMANN_INCLUDE}/nlohmann ${json_dir}/nlohmann COPY_ON_ERROR SYMBOLIC)
-endif()
-target_include_directories(vorn_json SYSTEM INTERFACE ${json_dir})
-
-# vorn_without_cxx_runtime(TARGET): a DLL that a host may load and free without end. With
-# the static runtime it links no exception machinery (which keeps an emergency pool on the
-# heap of each load), no winpthreads (which takes a TLS index at each load and never gives
-# it back) and not GCC's crtbegin.o (which looks for libgcc_s_dw2-1.dll at each load); the
-# few runtime pieces it needs are its own. C++20 makes std::wstring's members be built into
-# the DLL, without exceptions, instead of taken from libstdc++'s own copy. The shared
-# runtime is loaded once per process and keeps its exceptions, so that a failed allocation
-# reaches the host.
-function(vorn_without_cxx_runtime target runtime_source)
-  if(VORN_SHARED_RUNTIME)
-    return()
-  endif()
-  vorn_without_exceptions(${target})
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=dllcrt2.o
-                  OUTPUT_VARIABLE dll_startup OUTPUT_STRIP_TRAILING_WHITESPACE)
-  target_link_options(${target} PRIVATE -nostartfiles ${dll_startup})
-  target_sources(${target} PRIVATE ${runtime_source})
-endfunction()
-
-# vorn_without_exceptions(TARGET): compiled as code that goes into that DLL.
-function(vorn_without_exceptions target)
+# vorn_compile_as_dll_code(TARGET): TARGET's code goes into VornService.dll, which carries
+# no C++ runtime of its own (see vorn_link_with_dll_start_file_only): no exceptions and no
+# RTTI, whose machinery would come with them, and no thread-safe statics, whose guard
+# would bring the runtime's thread support. C++20, so that std::wstring's members are
+# built into the DLL from the headers instead of taken from libstdc++'s own copy, which
+# throws. The shared runtime is loaded once per process and keeps its exceptions, so that
+# a failed allocation reaches the host: then this does nothing.
+function(vorn_compile_as_dll_code target)
   if(VORN_SHARED_RUNTIME)
     return()
   endif()
@@ -74,4 +54,13 @@ function(vorn_without_exceptions target)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
     -fno-asynchronous-unwind-tables)
+endfunction()
+
+# vorn_link_with_dll_start_file_only(TARGET): a DLL that a host may load without end,
+# linked with mingw-w64's own DLL start file (dllcrt2.o) and not GCC's start files, whose
+# crtbegin.o looks for libgcc_s_dw2-1.dll at each load.
+function(vorn_link_with_dll_start_file_only target)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=dllcrt2.o
+                  OUTPUT_VARIABLE dll_startup OUTPUT_STRIP_TRAILING_WHITESPACE)
+  target_link_options(${target} PRIVATE -nostartfiles ${dll_startup})
 endfunction()

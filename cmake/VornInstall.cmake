@@ -4,7 +4,7 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set_target_properties(vorn_headers PROPERTIES EXPORT_NAME headers)
-install(TARGETS VornService vorn_headers EXPORT VornServiceTargets
+install(TARGETS VornService vorn_headers vorn_import EXPORT VornServiceTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES include/VornService.h include/Vorn.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

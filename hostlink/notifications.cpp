@@ -3,40 +3,38 @@
 #include <atomic>
 
 #include "VornService.h"
+#include "drop_rule.h"
 #include "shared_slot.h"
 
 namespace vorn::hostlink {
 namespace {
 
-constexpr int32_t kEventThatDropsTheNext = 3;
-
-// The calls counted so far and whether an event 3 has been notified, in one word, so that
+// The process's tally in one word (bit 31 the event-3 flag, the rest the count), so that
 // each call changes both in one step: the call numbered 2 always knows what call 1 carried,
-// however the threads run. The count stops at its largest value instead of wrapping back
-// to a count that would drop a call again.
-constexpr uint32_t kSawEventThree = 0x80000000u;
-constexpr uint32_t kCountMask = 0x7FFFFFFFu;
-std::atomic<uint32_t> g_upgradeEvents{0};
+// however the threads run.
+constexpr uint32_t kSawThreeBit = 0x80000000u;
+std::atomic<uint32_t> g_tally{0};
 
-struct Counted {
-    uint32_t before;
-    uint32_t after;
-    uint32_t call() const { return after & kCountMask; }
-    bool sawThreeBefore() const { return (before & kSawEventThree) != 0; }
-    bool sawThreeAfter() const { return (after & kSawEventThree) != 0; }
+EventTally Unpacked(uint32_t word) {
+    return {word & EventTally::kMaxCalls, (word & kSawThreeBit) != 0};
+}
+
+uint32_t Packed(EventTally tally) { return tally.calls | (tally.sawThree ? kSawThreeBit : 0); }
+
+// The tally before and after one call.
+struct Call {
+    EventTally before;
+    EventTally after;
 };
 
-Counted CountCall(int32_t event) {
-    Counted counted{g_upgradeEvents.load(std::memory_order_relaxed), 0};
+Call CountCall(int32_t event) {
+    uint32_t word = g_tally.load(std::memory_order_relaxed);
+    Call call;
     do {
-        const uint32_t count = counted.before & kCountMask;
-        counted.after = (counted.before & kSawEventThree) | (count < kCountMask ? count + 1 : count);
-        if (event == kEventThatDropsTheNext) {
-            counted.after |= kSawEventThree;
-        }
-    } while (!g_upgradeEvents.compare_exchange_weak(counted.before, counted.after,
-                                                    std::memory_order_relaxed));
-    return counted;
+        call.before = Unpacked(word);
+        call.after = Counted(call.before, event);
+    } while (!g_tally.compare_exchange_weak(word, Packed(call.after), std::memory_order_relaxed));
+    return call;
 }
 
 BOOL PostToHost(UINT message, WPARAM wParam) {
@@ -49,11 +47,11 @@ BOOL PostToHost(UINT message, WPARAM wParam) {
 BOOL PostUnsupportedType() { return PostToHost(VORN_WM_UNSUPPORTED_TYPE, 0); }
 
 bool PostUpgradeEvent(int32_t event) {
-    const Counted counted = CountCall(event);
-    if (!(counted.call() == 2 && counted.sawThreeBefore())) {
+    const Call call = CountCall(event);
+    if (!Drops(call.before, call.after)) {
         PostToHost(VORN_WM_UPGRADE_EVENT, static_cast<WPARAM>(event));
     }
-    return HwndSlot().HasView() && counted.sawThreeAfter();
+    return HwndSlot().HasView() && call.after.sawThree;
 }
 
 }  // namespace vorn::hostlink

@@ -5,32 +5,16 @@
 namespace vorn::hostlink {
 namespace {
 
-constexpr DWORD kSlotSize = sizeof(uint32_t);
-
 // A namespace-scope object, so that the slot exists before any export can be called.
 SharedHwndSlot g_slot;
-
-// Whether `view` is what the slot needs: committed, read-write, shared memory. A name
-// held by an image section or a reserved one maps as something else, which would be
-// read-only or inaccessible, or would hand out its own bytes as a window handle.
-bool IsReadWriteSharedMemory(const void* view) {
-    MEMORY_BASIC_INFORMATION info;
-    return VirtualQuery(view, &info, sizeof(info)) == sizeof(info) && info.Type == MEM_MAPPED &&
-           info.State == MEM_COMMIT && info.Protect == PAGE_READWRITE &&
-           info.RegionSize >= kSlotSize;
-}
 
 }  // namespace
 
 SharedHwndSlot::SharedHwndSlot()
     : mapping_(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSlotSize,
-                                  VORN_HWND_SLOT_NAME)) {
-    if (!mapping_) {
-        return;
-    }
-    view_.reset(MapViewOfFile(mapping_.get(), FILE_MAP_ALL_ACCESS, 0, 0, kSlotSize));
-    if (!view_ || !IsReadWriteSharedMemory(view_.get())) {
-        view_.reset();
+                                  VORN_HWND_SLOT_NAME)),
+      view_(MapSlotView(mapping_.get())) {
+    if (!view_) {
         mapping_.reset();
     }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "slot_view.h"
 #include "win32_owners.h"
 
 namespace vorn::hostlink {

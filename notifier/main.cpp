@@ -18,6 +18,8 @@
 
 #include "VornService.h"
 #include "console_output.h"
+#include "drop_rule.h"
+#include "slot_view.h"
 #include "win32_owners.h"
 
 namespace {
@@ -83,12 +85,11 @@ struct SlotState {
 
 SlotState ReadSlot() {
     SlotState state;
-    vorn::win32::UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, VORN_HWND_SLOT_NAME));
-    vorn::win32::UniqueView view(mapping ? MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 4)
-                                         : nullptr);
-    MEMORY_BASIC_INFORMATION info;
-    state.available = view && VirtualQuery(view.get(), &info, sizeof(info)) == sizeof(info) &&
-                      info.Type == MEM_MAPPED && info.State == MEM_COMMIT;
+    // Opened and mapped as the DLL maps it, so that what counts as usable is the same.
+    const vorn::win32::UniqueHandle mapping(
+        OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, VORN_HWND_SLOT_NAME));
+    const vorn::win32::UniqueView view = vorn::hostlink::MapSlotView(mapping.get());
+    state.available = static_cast<bool>(view);
     if (state.available) {
         state.value = *static_cast<const volatile uint32_t*>(view.get());
     }
@@ -111,23 +112,14 @@ void Show() {
     }
 }
 
-// The DLL's rule, followed here to tell a dropped call from a lost one.
-class DropRule {
-public:
-    bool Drops(int32_t code) {
-        const bool dropped = ++calls_ == 2 && firstWasThree_;
-        firstWasThree_ = firstWasThree_ || (calls_ == 1 && code == 3);
-        return dropped;
-    }
+// This process's calls as the DLL counts them, to tell a dropped call from a lost one.
+using Tally = vorn::hostlink::EventTally;
 
-private:
-    int calls_ = 0;
-    bool firstWasThree_ = false;
-};
-
-bool NotifyUpgrade(int32_t code, DropRule& rule) {
+bool NotifyUpgrade(int32_t code, Tally& tally) {
     const SlotState slot = ReadSlot();
-    const bool dropped = rule.Drops(code);
+    const Tally before = tally;
+    tally = vorn::hostlink::Counted(before, code);
+    const bool dropped = vorn::hostlink::Drops(before, tally);
     NotifyUpgradeEvent(code);  // counted by the DLL whether or not it can be delivered
     if (dropped) {
         std::printf("vorn-notify: NotifyUpgradeEvent(%d) dropped by the rule (the first event "
@@ -152,10 +144,10 @@ bool NotifyUnsupported() {
     return posted;
 }
 
-bool Perform(const Action& action, DropRule& rule) {
+bool Perform(const Action& action, Tally& tally) {
     switch (action.kind) {
     case Action::kUpgradeEvent:
-        return NotifyUpgrade(action.code, rule);
+        return NotifyUpgrade(action.code, tally);
     case Action::kUnsupported:
         return NotifyUnsupported();
     case Action::kShow:
@@ -174,10 +166,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
-    DropRule rule;
+    Tally tally;
     bool allPosted = true;
     for (const Action& action : actions) {
-        allPosted = Perform(action, rule) && allPosted;
+        allPosted = Perform(action, tally) && allPosted;
         std::fflush(stdout);
     }
     return allPosted ? 0 : 1;

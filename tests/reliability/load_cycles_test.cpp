@@ -24,6 +24,8 @@
 namespace {
 
 using namespace vorn::win32;
+using vorn::test::MeasureProcessResources;
+using vorn::test::ProcessResources;
 
 bool ServiceLoaded() { return GetModuleHandleW(L"VornService.dll") != nullptr; }
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace vorn::win32 {
+namespace vorn::test {
 
 struct ProcessResources {
     size_t freeTlsIndexes = 0;
@@ -28,4 +28,4 @@ long UnixDescriptors();
 
 ProcessResources MeasureProcessResources();
 
-}  // namespace vorn::win32
+}  // namespace vorn::test

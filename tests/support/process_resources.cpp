@@ -6,8 +6,10 @@
 
 #include "proc_address.h"
 
-namespace vorn::win32 {
+namespace vorn::test {
 namespace {
+
+using vorn::win32::ProcAddress;
 
 // The system's record of one handle: only its process is read, the rest fixes the layout.
 struct SystemHandleEntry {
@@ -103,4 +105,4 @@ ProcessResources MeasureProcessResources() {
     return resources;
 }
 
-}  // namespace vorn::win32
+}  // namespace vorn::test
