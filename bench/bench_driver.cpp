@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "VornService.h"
+#include "offer_selection.h"
 #include "VornStandin.h"
 #include "module_path.h"
 #include "proc_address.h"
@@ -248,7 +249,7 @@ Comparison PriceAgainstCopy(HMODULE service, HMODULE yardstick) {
 // The offer whose price the text row reads: 40 units, as long as the yardstick's text.
 const vorn::standin::Catalog& PricedOffer() {
     static const vorn::standin::Catalog catalog(
-        {{L"VersionUpgrade", {vorn::standin::TitledItem(1, L"Quillo Pro 12",
+        {{vorn::service::kUpgradeCategory, {vorn::standin::TitledItem(1, L"Quillo Pro 12",
                                                         L"USD 49.99 (incl. VAT) - upgrade pricing.",
                                                         L"$79.99")}}});
     return catalog;

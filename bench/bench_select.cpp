@@ -32,13 +32,13 @@ const Vorn_Item* Walk(const Vorn_CategoryNode* root) {
     int32_t version = 0;
     for (uint32_t c = 0; c < root->categoryCount; ++c) {
         const Vorn_Category& category = root->categories[c];
-        if (!TextEquals(category.name, L"VersionUpgrade")) {
+        if (!TextEquals(category.name, vorn::service::kUpgradeCategory)) {
             continue;
         }
         for (uint32_t i = 0; i < category.itemCount; ++i) {
             const Vorn_Item* item = category.items[i];
             for (uint32_t p = 0; item != nullptr && p < item->propertyCount; ++p) {
-                if (TextEquals(item->properties[p].key, L"title")) {
+                if (TextEquals(item->properties[p].key, vorn::service::kTitleKey)) {
                     const int32_t n = TitleNumber(item->properties[p].value);
                     best = n > version ? item : best;
                     version = n > version ? n : version;
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         item.properties.push_back({L"edition", L"Gold"});
         items.push_back(item);
     }
-    const Catalog catalog({{L"VersionUpgrade", items}});
+    const Catalog catalog({{vorn::service::kUpgradeCategory, items}});
     VornStandin_SetCatalog(catalog.root(), VORN_OK);
 
     double dllNs = 0;
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     for (int pass = 0; pass < 2; ++pass) {
         const double start = NowNs();
         if ((pass == 0) == dllFirst) {
-            title = VornService::Instance().GetValue(L"title");
+            title = VornService::Instance().GetValue(vorn::service::kTitleKey);
             dllNs = NowNs() - start;
         } else {
             walked = Walk(catalog.root());

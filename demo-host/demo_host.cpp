@@ -243,8 +243,9 @@ void DemoHost::OnNotification(UINT message, WPARAM wParam) {
     const std::string what = message == VORN_WM_UPGRADE_EVENT
                                  ? "upgrade event " + std::to_string(static_cast<int32_t>(wParam))
                                  : std::string("unsupported type");
-    PrintLine(std::string("notification: message ") +
-              (message == VORN_WM_UPGRADE_EVENT ? "0x8059, " : "0x805A, ") + what);
+    char number[16];
+    std::snprintf(number, sizeof(number), "0x%04X, ", message);
+    PrintLine(std::string("notification: message ") + number + what);
     SetText(notificationLabel_, L"Last notification: " + std::wstring(what.begin(), what.end()));
 }
 

@@ -146,6 +146,7 @@ VORNSERVICE_API int32_t __cdecl VornService_GetInstallState(VornService_InstallS
 #ifdef __cplusplus
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -245,6 +246,18 @@ private:
     const wchar_t* _auxText;
     std::atomic<const Vorn_Item*> _latestItem;
     std::atomic<int32_t> _downloadProgress;
+
+    struct Layout;  /* holds the layout's checks, which need the private fields */
+};
+
+/* The layout that hosts compiled against this header share with the DLL: four 4-byte
+ * fields in this order, 16 bytes in all. */
+struct VornService::Layout {
+    static_assert(sizeof(VornService) == 16, "the class's size is fixed");
+    static_assert(offsetof(VornService, _titleKey) == 0, "_titleKey comes first");
+    static_assert(offsetof(VornService, _auxText) == 4, "_auxText comes second");
+    static_assert(offsetof(VornService, _latestItem) == 8, "_latestItem comes third");
+    static_assert(offsetof(VornService, _downloadProgress) == 12, "_downloadProgress comes last");
 };
 
 /*

@@ -2,6 +2,7 @@
 # Installs what the project needs on a Debian 12 machine: make, CMake, the i686 mingw-w64
 # cross compiler, Wine with its 32-bit part, clang and lld, the GoogleTest and nlohmann-json
 # sources and cppcheck. Does nothing (and needs no network) when everything is present.
+# Where there is no apt-get and dpkg, it only checks that the tools are there.
 # As root it installs at once; otherwise through sudo, and without sudo it says what to
 # run as root and installs nothing. It prints one line per step; the package manager's
 # own output goes to a log file, named when a step fails.
@@ -15,6 +16,26 @@ packages=(
   googletest nlohmann-json3-dev cppcheck
   ${EXTRA_PACKAGES:-}
 )
+
+# Without Debian's package tools (an MSYS2 shell, another distribution) nothing is
+# installed: the tools the build and the tests run are checked by name, and any that are
+# missing are named. The MSYS2 build runs its programs directly and needs no Wine.
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  case "$(uname -s)" in
+    MINGW* | MSYS*) tools=(cmake make g++ cppcheck) ;;
+    *) tools=(cmake make i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix wine cppcheck) ;;
+  esac
+  absent=()
+  for tool in "${tools[@]}"; do
+    command -v "$tool" >/dev/null 2>&1 || absent+=("$tool")
+  done
+  if [ ${#absent[@]} -gt 0 ]; then
+    echo "install-deps: no apt-get and dpkg here to install with, and these are missing: ${absent[*]}" >&2
+    echo "install-deps: install them with this system's package manager, then run the same command again" >&2
+    exit 1
+  fi
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

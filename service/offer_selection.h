@@ -11,6 +11,8 @@ namespace vorn::service {
 
 // The name of the categories that hold version upgrades.
 inline constexpr wchar_t kUpgradeCategory[] = L"VersionUpgrade";
+// The key of the property that holds an item's title, read as "Quillo Pro N".
+inline constexpr wchar_t kTitleKey[] = L"title";
 
 // The version an item offers: the highest TitleNumber among its properties whose key is
 // `titleKey`; 0 when none reads as a version.

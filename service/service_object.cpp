@@ -1,5 +1,6 @@
 // The service object: its lifecycle, the fixed queries and the progress value.
 #include "VornService.h"
+#include "offer_selection.h"
 #include "one_time.h"
 #include "vorn_path.h"
 
@@ -18,7 +19,7 @@ vorn::service::OneTime<VornService> g_instance;
 }  // namespace
 
 VornService::VornService()
-    : _titleKey(L"title"), _auxText(L""), _latestItem(nullptr), _downloadProgress(0) {}
+    : _titleKey(vorn::service::kTitleKey), _auxText(L""), _latestItem(nullptr), _downloadProgress(0) {}
 
 VornService::~VornService() {
     if (g_vornInitialized) {

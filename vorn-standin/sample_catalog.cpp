@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "sample_offer.h"
+
 namespace vorn::standin {
 
 namespace {
@@ -20,8 +22,9 @@ const Catalog& SampleCatalog() {
         {L"Skins", {Offer(501, L"Quillo Pro 99 Skin Pack", L"$4.99", L"$4.99")}},
         {L"VersionUpgrade",
          {Offer(1100, L"Quillo Pro 11", L"$39.99", L"$39.99"),
-          Offer(1200, L"Quillo Pro 12", L"$49.99", L"$79.99",
-                {{L"edition", L"Gold"}, {L"size", L"48 MB"}, {L"released", L"2026-11-30"}}),
+          Offer(VORN_SAMPLE_OFFER_ID, VORN_SAMPLE_OFFER_TITLE, VORN_SAMPLE_PRICE,
+                VORN_SAMPLE_ORIGINAL_PRICE,
+                {{L"edition", VORN_SAMPLE_EDITION}, {L"size", L"48 MB"}, {L"released", L"2026-11-30"}}),
           Offer(1201, L"Quillo Pro 12 Beta", L"$0.00", L"$0.00"),
           Offer(1400, L"Quillo Standard 14", L"$19.99", L"$29.99"),
           Offer(9000, L"Quillo Pro 0", L"$1.00", L"$1.00")}},

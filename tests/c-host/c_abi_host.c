@@ -1,13 +1,14 @@
 /* A host in plain C99 that reaches every export of the DLL only through LoadLibraryW and
  * GetProcAddress, as a C#, Delphi or Python host does. Built with GCC and with clang, so
  * that nothing depends on GCC's C++ ABI. Runs against the stand-in's sample catalog
- * ("Quillo Pro 12" at $49.99, was $79.99, edition Gold) and its sample installation.
+ * (its offer is sample_offer.h's) and its sample installation.
  * Exit 0 when every check passed; otherwise 1, after naming each failed check. */
 #include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 
 #include "VornService.h"
+#include "sample_offer.h"
 
 typedef Vorn_Result(__cdecl* ResultFn)(void);
 typedef uint32_t(__cdecl* TextFn)(wchar_t*, uint32_t);
@@ -72,11 +73,11 @@ static void CheckOffer(HMODULE dll) {
           "GetVornPath ends in the product folder");
     CheckText((TextFn)Export(dll, "VornService_GetVornPath"), path, "GetVornPath");
     Check(((IntFn)Export(dll, "VornService_HasOffer"))() == 1, "HasOffer is 1");
-    CheckText((TextFn)Export(dll, "VornService_GetPrice"), L"$49.99", "GetPrice");
-    CheckText((TextFn)Export(dll, "VornService_GetOriginalPrice"), L"$79.99",
+    CheckText((TextFn)Export(dll, "VornService_GetPrice"), VORN_SAMPLE_PRICE, "GetPrice");
+    CheckText((TextFn)Export(dll, "VornService_GetOriginalPrice"), VORN_SAMPLE_ORIGINAL_PRICE,
               "GetOriginalPrice");
     Check(((IntFn)Export(dll, "VornService_IsDiscounted"))() == 1, "IsDiscounted is 1");
-    Check(value(L"edition") != NULL && wcscmp(value(L"edition"), L"Gold") == 0, "edition is Gold");
+    Check(value(L"edition") != NULL && wcscmp(value(L"edition"), VORN_SAMPLE_EDITION) == 0, "edition is Gold");
     Check(value(L"no such key") == NULL && value(NULL) == NULL, "no value for other keys");
     Check(items(&root) == VORN_OK && root != NULL && root->categoryCount > 0, "GetItems");
 }

@@ -10,6 +10,7 @@
 
 #include "module.h"
 #include "proc_address.h"
+#include "sample_offer.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ int main() {
         return Fail("no TestModule_GetValue");
     }
     const wchar_t* edition = getValue(L"edition");  // the stand-in's sample catalog
-    if (edition == nullptr || std::wcscmp(edition, L"Gold") != 0) {
-        return Fail("the sample offer has no edition Gold");
+    if (edition == nullptr || std::wcscmp(edition, VORN_SAMPLE_EDITION) != 0) {
+        return Fail("the sample offer has not its edition");
     }
     FreeLibrary(module);
     if (!Loaded(L"VornService.dll")) {
@@ -48,5 +49,5 @@ int main() {
     if (!Loaded(L"Vorn.dll")) {
         return Fail("Vorn.dll was unloaded under the host's catalog pointer");
     }
-    return std::wcscmp(edition, L"Gold") == 0 ? 0 : Fail("the catalog pointer reads wrong");
+    return std::wcscmp(edition, VORN_SAMPLE_EDITION) == 0 ? 0 : Fail("the catalog pointer reads wrong");
 }

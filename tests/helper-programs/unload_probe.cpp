@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "VornService.h"
+#include "offer_selection.h"
 #include "VornStandin.h"
 #include "catalog_builder.h"
 #include "module.h"
@@ -54,7 +55,7 @@ int Destroy(HMODULE module, const char* countsFile) {
 
 // Starts a purchase whose installation blocks until released, then calls back twice.
 int StartBlockedInstall(HMODULE module) {
-    static Catalog catalog({{L"VersionUpgrade", {TitledItem(7, L"Quillo Pro 12")}}});
+    static Catalog catalog({{vorn::service::kUpgradeCategory, {TitledItem(7, L"Quillo Pro 12")}}});
     static const Vorn_Progress half = {1, 2};
     static const Vorn_Progress whole = {2, 2};
     static const Vorn_Progress* const records[] = {&half, &whole};

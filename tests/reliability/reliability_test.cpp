@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "VornService.h"
+#include "offer_selection.h"
 #include "VornStandin.h"
 #include "catalog_builder.h"
 #include "fresh_process.h"
@@ -24,7 +25,8 @@ namespace {
 using namespace vorn::standin;
 using namespace vorn::test;
 
-constexpr wchar_t kUpgrades[] = L"VersionUpgrade";
+using vorn::service::kUpgradeCategory;
+constexpr const wchar_t* kUpgrades = kUpgradeCategory;
 constexpr uint32_t kWaitMs = 10000;
 
 VornService& Service() { return VornService::Instance(); }
@@ -84,7 +86,7 @@ TEST(Concurrency, RacingFirstSelectionsAllGetTheBestItem) {
     const wchar_t* best = catalog->item(0, kItems - 1).properties[0].value;
 
     std::vector<const wchar_t*> seen(8, nullptr);
-    RaceThreads(8, [&](int t) { seen[t] = Service().GetValue(L"title"); });
+    RaceThreads(8, [&](int t) { seen[t] = Service().GetValue(vorn::service::kTitleKey); });
     for (const wchar_t* title : seen) {
         EXPECT_EQ(best, title);
     }

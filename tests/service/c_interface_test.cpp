@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VornService.h"
+#include "offer_selection.h"
 #include "VornStandin.h"
 #include "catalog_builder.h"
 #include "fresh_process.h"
@@ -18,7 +19,7 @@ namespace {
 
 using namespace vorn::standin;
 
-constexpr wchar_t kUpgrades[] = L"VersionUpgrade";
+constexpr const wchar_t* kUpgrades = vorn::service::kUpgradeCategory;
 
 struct CatalogCase {
     const char* name;
@@ -56,11 +57,11 @@ TEST_P(BothInterfaces, GiveTheSameAnswers) {
     // The C interface asks first, so that its answers come from the selection it made.
     const bool hasOffer = vorn::c::HasOffer();
     const std::wstring price = vorn::c::Price();
-    EXPECT_EQ(hasOffer, service.GetValue(L"title") != nullptr);
+    EXPECT_EQ(hasOffer, service.GetValue(vorn::service::kTitleKey) != nullptr);
     EXPECT_EQ(price, service.GetPrice());
     EXPECT_EQ(vorn::c::OriginalPrice(), service.GetOriginalPrice());
     EXPECT_EQ(vorn::c::IsDiscounted(), service.IsDiscounted());
-    for (const wchar_t* key : {L"title", L"edition", L"missing"}) {
+    for (const wchar_t* key : {vorn::service::kTitleKey, L"edition", L"missing"}) {
         EXPECT_EQ(service.GetValue(key), vorn::c::Value(key)) << "the same pointer in place";
     }
     EXPECT_EQ(vorn::c::VornPath(), service.GetVornPath());

@@ -1,10 +1,11 @@
 #include "offer.h"
 
+#include "offer_selection.h"
 namespace vorn::test {
 
 const vorn::standin::Catalog& OneOffer() {
     static const vorn::standin::Catalog catalog(
-        {{L"VersionUpgrade", {vorn::standin::TitledItem(kOfferId, L"Quillo Pro 12")}}});
+        {{vorn::service::kUpgradeCategory, {vorn::standin::TitledItem(kOfferId, L"Quillo Pro 12")}}});
     return catalog;
 }
 
