@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "VornService.h"
-#include "offer_selection.h"
 #include "VornStandin.h"
-#include "module_path.h"
-#include "proc_address.h"
 #include "catalog_builder.h"
+#include "module_path.h"
+#include "offer_selection.h"
+#include "proc_address.h"
+#include "process_start.h"
 #include "timing.h"
 #include "win32_owners.h"
 
@@ -40,17 +41,10 @@ std::string Capture(const wchar_t* program, const std::wstring& arguments) {
     const UniqueHandle read(readEnd);
     UniqueHandle write(writeEnd);
     SetHandleInformation(read.get(), HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = write.get();
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION info = {};
-    std::wstring commandLine =
-        L"\"" + vorn::win32::ExecutableFolder() + program + L"\" " + arguments;
-    const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &startup, &info);
-    const vorn::win32::UniqueProcess child(info);
+    const vorn::win32::StandardHandles handles = {nullptr, write.get(), GetStdHandle(STD_ERROR_HANDLE)};
+    const vorn::win32::UniqueProcess child = vorn::win32::StartProcess(
+        L"\"" + vorn::win32::ExecutableFolder() + program + L"\" " + arguments, &handles);
+    const bool started = static_cast<bool>(child.process);
     write.reset();  // the child's copy is the only writer left: reading ends with it
     std::string output;
     char buffer[256];
@@ -122,8 +116,8 @@ void Drain(HWND window) {
 Comparison NotifyAgainstPost(HMODULE service) {
     const auto setHwnd = ProcAddress<decltype(&SetVornHwnd)>(service, "SetVornHwnd");
     const auto notify = ProcAddress<decltype(&NotifyUpgradeEvent)>(service, "NotifyUpgradeEvent");
-    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  nullptr, nullptr);
+    const vorn::win32::UniqueWindow owned = vorn::win32::CreateMessageWindow();
+    HWND window = owned.get();
     setHwnd(window);
     notify(1);  // not 3: no later call is dropped
     Drain(window);
@@ -140,7 +134,6 @@ Comparison NotifyAgainstPost(HMODULE service) {
             Drain(window);
             return ns;
         });
-    DestroyWindow(window);
     return figures;
 }
 

@@ -63,6 +63,12 @@ struct WindowKind {
 };
 using UniqueWindow = Unique<WindowKind>;
 
+// A message-only window of this thread: it receives posted messages and shows nothing.
+inline UniqueWindow CreateMessageWindow() {
+    return UniqueWindow(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        nullptr, nullptr));
+}
+
 // A loaded module's reference.
 struct ModuleKind {
     using Value = HMODULE;

@@ -9,6 +9,7 @@
 #include "VornService.h"
 #include "console_text.h"
 #include "module_path.h"
+#include "process_start.h"
 
 namespace vorn::demo {
 namespace {
@@ -143,17 +144,13 @@ void DemoHost::PrintOffer() {
 void DemoHost::StartNotifiers() {
     const std::wstring program = L"\"" + vorn::win32::ExecutableFolder() + L"vorn-notify.exe\" ";
     for (const std::wstring& args : options_.notifiers) {
-        std::wstring commandLine = program + args;
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info = {};
         PrintLine("starting: vorn-notify " + Utf8(args));
-        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            nullptr, &startup, &info)) {
+        vorn::win32::UniqueProcess notifier = vorn::win32::StartProcess(program + args);
+        if (!notifier.process) {
             std::fprintf(stderr, "vorn-demo: cannot start vorn-notify (error %lu)\n", GetLastError());
             continue;
         }
-        notifiers_.push_back(std::move(vorn::win32::UniqueProcess(info).process));
+        notifiers_.push_back(std::move(notifier.process));
     }
 }
 

@@ -13,11 +13,12 @@
 #include <cstring>
 
 #include "VornService.h"
-#include "offer_selection.h"
 #include "VornStandin.h"
 #include "catalog_builder.h"
 #include "module.h"
+#include "offer_selection.h"
 #include "proc_address.h"
+#include "win32_owners.h"
 
 namespace {
 
@@ -127,10 +128,10 @@ int FreeDuringPurchase() {
     const WNDCLASSW windowClass = {0, FreeingWindowProc, 0, 0, GetModuleHandleW(nullptr),
                                    nullptr, nullptr, nullptr, nullptr, L"VornProbeOwner"};
     RegisterClassW(&windowClass);
-    HWND owner = CreateWindowExW(0, L"VornProbeOwner", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                 nullptr, nullptr, nullptr);
-    PostMessageW(owner, WM_CLOSE, 0, 0);  // handled inside the purchase
-    const int32_t bought = buy(owner);
+    const vorn::win32::UniqueWindow owner(CreateWindowExW(
+        0, L"VornProbeOwner", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    PostMessageW(owner.get(), WM_CLOSE, 0, 0);  // handled inside the purchase
+    const int32_t bought = buy(owner.get());
     if (!g_freed) {
         return Fail("the purchase dialog did not run the host's window procedure");
     }
@@ -142,7 +143,6 @@ int FreeDuringPurchase() {
     for (int tries = 0; tries < 1000 && state(&installs) == 1 && installs.ended == 0; ++tries) {
         Sleep(10);
     }
-    DestroyWindow(owner);
     return installs.purchases == 1 && installs.ended == 1 ? 0 : Fail("the installation did not end");
 }
 

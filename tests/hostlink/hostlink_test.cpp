@@ -122,20 +122,17 @@ const Posted kUnsupported = {VORN_WM_UNSUPPORTED_TYPE, 0, 0};
 // A message-only window of this process; children post to it.
 class MessageWindow {
 public:
-    MessageWindow()
-        : window_(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  nullptr, nullptr)) {}
-    ~MessageWindow() { DestroyWindow(window_); }
-    MessageWindow(const MessageWindow&) = delete;
-    MessageWindow& operator=(const MessageWindow&) = delete;
+    MessageWindow() : window_(vorn::win32::CreateMessageWindow()) {}
 
-    uint32_t value() const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window_)); }
+    uint32_t value() const {
+        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window_.get()));
+    }
 
     // Everything posted to it so far, in order.
     std::vector<Posted> Drain() {
         std::vector<Posted> posted;
         MSG msg;
-        while (PeekMessageW(&msg, window_, VORN_WM_UPGRADE_EVENT, VORN_WM_UNSUPPORTED_TYPE,
+        while (PeekMessageW(&msg, window_.get(), VORN_WM_UPGRADE_EVENT, VORN_WM_UNSUPPORTED_TYPE,
                             PM_REMOVE)) {
             posted.push_back({msg.message, msg.wParam, msg.lParam});
         }
@@ -143,7 +140,7 @@ public:
     }
 
 private:
-    HWND window_;
+    vorn::win32::UniqueWindow window_;
 };
 
 // --- The slot ----------------------------------------------------------------------------

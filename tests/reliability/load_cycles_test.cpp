@@ -59,8 +59,7 @@ constexpr size_t kAddressSlack = 64 * 1024;
 constexpr long kHandleSlack = 8;  // the system's own, which come and go
 
 TEST(LoadCycles, LeaveNothingBehindAfterTheFirstLoad) {
-    UniqueWindow window(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                        nullptr, nullptr, nullptr));
+    const UniqueWindow window = CreateMessageWindow();
     ASSERT_TRUE(window);
     ASSERT_TRUE(LoadUseFree(window.get()));  // the first load, and the loader's one-time costs
     MSG drained;
@@ -114,30 +113,30 @@ TEST(LoadCycles, LeaveNothingBehindAfterTheFirstLoad) {
 TEST(Reload, KeepsTheInstallationState) {
     VORN_IN_FRESH_PROCESS();
     VornStandin_SetInstallScript(nullptr);  // the sample offer, installed at once
-    HMODULE dll = LoadLibraryW(L"VornService.dll");
-    ASSERT_NE(nullptr, dll);
-    auto buy = ProcAddress<decltype(&VornService_BuyUpgrade)>(dll, "VornService_BuyUpgrade");
+    UniqueModule dll(LoadLibraryW(L"VornService.dll"));
+    ASSERT_TRUE(dll);
+    auto buy = ProcAddress<decltype(&VornService_BuyUpgrade)>(dll.get(), "VornService_BuyUpgrade");
     ASSERT_NE(nullptr, buy);
     ASSERT_EQ(1, buy(nullptr));
     VornService_InstallState state = {};
     state.size = sizeof(state);
-    auto read = ProcAddress<decltype(&VornService_GetInstallState)>(dll, "VornService_GetInstallState");
+    auto read =
+        ProcAddress<decltype(&VornService_GetInstallState)>(dll.get(), "VornService_GetInstallState");
     ASSERT_NE(nullptr, read);
     for (int tries = 0; tries < 1000 && read(&state) == 1 && state.ended == 0; ++tries) {
         Sleep(10);
     }
     ASSERT_EQ(1u, state.ended);
-    FreeLibrary(dll);
+    dll.reset();  // the process's only reference
 
-    dll = LoadLibraryW(L"VornService.dll");
-    read = ProcAddress<decltype(&VornService_GetInstallState)>(dll, "VornService_GetInstallState");
+    dll.reset(LoadLibraryW(L"VornService.dll"));
+    read = ProcAddress<decltype(&VornService_GetInstallState)>(dll.get(), "VornService_GetInstallState");
     ASSERT_NE(nullptr, read);
     state = {};
     state.size = sizeof(state);
     ASSERT_EQ(1, read(&state));
     EXPECT_EQ(1u, state.purchases);
     EXPECT_EQ(1u, state.ended);
-    FreeLibrary(dll);
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "VornService.h"
-#include "offer_selection.h"
 #include "VornStandin.h"
 #include "catalog_builder.h"
 #include "fresh_process.h"
 #include "offer.h"
+#include "offer_selection.h"
 
 namespace {
 

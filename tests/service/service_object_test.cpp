@@ -119,18 +119,18 @@ TEST(OneTime, ASlowConstructionRacedBy8ThreadsBuildsOneObject) {
 }
 
 TEST(ServiceSingleton, IsSharedByEveryModuleOfTheProcess) {
-    HMODULE module = LoadLibraryW(L"VornTestModule.dll");
-    ASSERT_NE(nullptr, module);
-    auto instance = vorn::win32::ProcAddress<TestModule_InstanceFn>(module, "TestModule_Instance");
+    const vorn::win32::UniqueModule module(LoadLibraryW(L"VornTestModule.dll"));
+    ASSERT_TRUE(module);
+    auto instance =
+        vorn::win32::ProcAddress<TestModule_InstanceFn>(module.get(), "TestModule_Instance");
     auto setProgress =
-        vorn::win32::ProcAddress<TestModule_SetProgressFn>(module, "TestModule_SetProgress");
+        vorn::win32::ProcAddress<TestModule_SetProgressFn>(module.get(), "TestModule_SetProgress");
     ASSERT_NE(nullptr, instance);
     ASSERT_NE(nullptr, setProgress);
 
     EXPECT_EQ(&VornService::Instance(), instance());
     setProgress(4242);
     EXPECT_EQ(4242, VornService::Instance().GetDownloadProgress());
-    FreeLibrary(module);
 }
 
 // FreeLibrary leaves the DLL loaded; the object goes at process exit, and its destructor

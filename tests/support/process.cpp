@@ -2,22 +2,14 @@
 
 #include <utility>
 
+#include "process_start.h"
+
 namespace vorn::test {
 
 ChildProcess::ChildProcess(const std::wstring& commandLine) {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION info = {};
-    std::wstring mutableLine = commandLine;
-    if (CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &info)) {
-        vorn::win32::UniqueProcess started(info);
-        process_ = std::move(started.process);  // the thread's handle is closed here
-    }
+    const vorn::win32::StandardHandles handles = vorn::win32::InheritedStandardHandles();
+    vorn::win32::UniqueProcess started = vorn::win32::StartProcess(commandLine, &handles);
+    process_ = std::move(started.process);  // the thread's handle is closed here
 }
 
 ChildProcess::~ChildProcess() {

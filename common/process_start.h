@@ -1,0 +1,28 @@
+// Starting a program, the one way the project's programs and tests start processes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "win32_owners.h"
+
+namespace vorn::win32 {
+
+// The standard handles a started process gets; each must be inheritable or null.
+struct StandardHandles {
+    HANDLE input = nullptr;
+    HANDLE output = nullptr;
+    HANDLE error = nullptr;
+};
+
+// This process's own standard handles, for a child that writes where its parent does.
+StandardHandles InheritedStandardHandles();
+
+// Starts `commandLine`. With `handles`, the process gets those standard handles (and
+// inherits the inheritable handles of this one); without, it inherits nothing and
+// shares this process's console. The result holds no process when it could not start
+// (GetLastError says why).
+UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandles* handles = nullptr);
+
+}  // namespace vorn::win32
