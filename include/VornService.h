@@ -169,7 +169,8 @@ public:
      * object. It is destroyed at process exit (FreeLibrary does not unload the DLL). */
     static VornService& Instance();
 
-    /* Copies the four fields of `other`. */
+    /* Exported with the class. With one object in the process, there is only that object
+     * to copy, onto itself. */
     VornService& operator=(const VornService& other);
 
     /* 200, always. This edition does not initialize the purchase library; nothing is
@@ -194,7 +195,8 @@ public:
      * catalog stays valid for the life of the process: Vorn.dll is never unloaded before
      * the process ends. */
     Vorn_Result GetItems(Vorn_CategoryNode** out);
-    /* The same, for hosts built against the earlier declaration. */
+    /* The same through a pointer to const, which is how the catalog is to be read: the
+     * memory is Vorn.dll's and read-only. */
     Vorn_Result GetItems(const Vorn_CategoryNode** out);
 
     /* The current price text of the upgrade offer; empty when there is no offer or it

@@ -59,7 +59,7 @@ bool VornService::IsDiscounted() {
     const wchar_t* price = forPrice != nullptr ? forPrice->currentPrice : nullptr;
     const Vorn_Item* forOriginal = _GetLatestItem();
     const wchar_t* original = forOriginal != nullptr ? forOriginal->originalPrice : nullptr;
-    return vorn::service::IsDiscount(price, original);
+    return vorn::service::PricesDiffer(price, original);
 }
 
 const wchar_t* VornService::GetValue(const wchar_t* key) {

@@ -26,7 +26,7 @@ bool TextEquals(const wchar_t* a, const wchar_t* b) {
     return false;
 }
 
-bool IsDiscount(const wchar_t* currentPrice, const wchar_t* originalPrice) {
+bool PricesDiffer(const wchar_t* currentPrice, const wchar_t* originalPrice) {
     const bool bothSet = currentPrice != nullptr && *currentPrice != L'\0' &&
                          originalPrice != nullptr && *originalPrice != L'\0';
     return bothSet && !TextEquals(currentPrice, originalPrice);

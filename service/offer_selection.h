@@ -27,8 +27,8 @@ const Vorn_Item* SelectOffer(const Vorn_CategoryNode* root, const wchar_t* title
 const wchar_t* PropertyValue(const Vorn_Item& item, const wchar_t* key);
 
 // Whether an offer with these price texts is discounted: both are non-empty and differ in
-// any code unit. A null text counts as empty.
-bool IsDiscount(const wchar_t* currentPrice, const wchar_t* originalPrice);
+// any code unit (a price is a text, never a number). A null text counts as empty.
+bool PricesDiffer(const wchar_t* currentPrice, const wchar_t* originalPrice);
 
 // Exact UTF-16 equality; false when either text is null.
 bool TextEquals(const wchar_t* a, const wchar_t* b);

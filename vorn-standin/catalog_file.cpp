@@ -25,7 +25,8 @@ struct BadField : std::runtime_error {
 
 constexpr uint64_t kMaxFileBytes = kMaxCatalogFileMiB * 1024ull * 1024ull;
 
-// The file's bytes; an empty optional message when read, else what went wrong.
+// Reads the whole file into `contents`; returns the empty text when it could, else what
+// went wrong.
 std::string ReadWholeFile(const std::wstring& path, std::string& contents) {
     win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

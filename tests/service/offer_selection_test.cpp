@@ -201,7 +201,7 @@ const wchar_t* Text(const std::wstring& text) {
 class Discount : public ::testing::TestWithParam<PriceCase> {};
 
 TEST_P(Discount, MeansTwoPricesThatDifferAsText) {
-    EXPECT_EQ(GetParam().discounted, IsDiscount(Text(GetParam().current), Text(GetParam().original)));
+    EXPECT_EQ(GetParam().discounted, PricesDiffer(Text(GetParam().current), Text(GetParam().original)));
 }
 
 // Code units that are no characters on their own, compared one for one.

@@ -38,7 +38,7 @@ VornService_InstallState InstallState() {
 }
 
 // Waits until `count` installations have ended, as the host would see it; false on time-out.
-bool WaitForInstallsEnded(uint32_t count, DWORD timeoutMs = kWaitMs) {
+bool WaitUntilTheDllCountsEnded(uint32_t count, DWORD timeoutMs = kWaitMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     while (InstallState().ended < count) {
         if (GetTickCount64() > deadline) {
@@ -183,7 +183,7 @@ TEST(InstallProgress, OverlappingPurchasesAllInstallAndShareTheValue) {
     EXPECT_EQ(uint32_t{kBuyers}, InstallState().running);
 
     VornStandin_ReleaseInstalls();
-    ASSERT_TRUE(WaitForInstallsEnded(kBuyers));
+    ASSERT_TRUE(WaitUntilTheDllCountsEnded(kBuyers));
     EXPECT_EQ(100, Service().GetDownloadProgress());
     const VornService_InstallState state = InstallState();
     EXPECT_EQ(uint32_t{kBuyers}, state.purchases);
@@ -198,7 +198,7 @@ TEST(MisbehavingLibrary, InstallThatReturnsAtOnce) {
     VornStandin_SetInstallScript(nullptr);
     Service().SetDownloadProgress(40);
     ASSERT_TRUE(Service().BuyUpgrade(nullptr));
-    ASSERT_TRUE(WaitForInstallsEnded(1));
+    ASSERT_TRUE(WaitUntilTheDllCountsEnded(1));
     EXPECT_EQ(0, Service().GetDownloadProgress()) << "reset by the purchase, then untouched";
 }
 
@@ -207,7 +207,7 @@ TEST(MisbehavingLibrary, CallbacksAfterInstallReturned) {
     Script({Vorn_Progress{1, 4}, Vorn_Progress{2, 4}, Vorn_Progress{3, 4}},
            VORN_STANDIN_AFTER_RETURN, true);
     ASSERT_TRUE(Service().BuyUpgrade(nullptr));
-    ASSERT_TRUE(WaitForInstallsEnded(1)) << "the worker has returned from Vorn_Install";
+    ASSERT_TRUE(WaitUntilTheDllCountsEnded(1)) << "the worker has returned from Vorn_Install";
     VornStandin_ReleaseInstalls();
     ASSERT_TRUE(VornStandin_WaitForInstallsDone(1, kWaitMs));
     EXPECT_EQ(75, Service().GetDownloadProgress());
@@ -234,7 +234,7 @@ TEST_P(InstallOutcome, IsReportedWithTheLibrarysResult) {
     EXPECT_EQ(0u, state.ended);
 
     VornStandin_ReleaseInstalls();
-    ASSERT_TRUE(WaitForInstallsEnded(1));
+    ASSERT_TRUE(WaitUntilTheDllCountsEnded(1));
     state = InstallState();
     EXPECT_EQ(1u, state.purchases);
     EXPECT_EQ(0u, state.running);
