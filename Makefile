@@ -19,7 +19,13 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
+# A build folder made by the Makefiles generator of earlier versions is configured anew
+# for Ninja.
 configure: deps
+	@if [ -f $(BUILD_DIR)/CMakeCache.txt ] && \
+	    grep -q '^CMAKE_GENERATOR:INTERNAL=Unix Makefiles$$' $(BUILD_DIR)/CMakeCache.txt; then \
+	  rm -rf $(BUILD_DIR)/CMakeCache.txt $(BUILD_DIR)/CMakeFiles; \
+	fi
 	@cmake --preset $(PRESET) >/dev/null
 
 build: configure
@@ -28,8 +34,17 @@ build: configure
 demo: build
 	@VORN_BUILD_DIR=$(BUILD_DIR) bash scripts/demo.sh
 
-test: build
-	@ctest --preset $(PRESET) -j $(JOBS)
+# The tests' Wine prefixes take seconds each to create: they are made while the build runs.
+PREFIXES := $(if $(filter mingw32-wine,$(PRESET)),$(BUILD_DIR)/wineprefix $(BUILD_DIR)/wineprefix-hostlink)
+
+test: configure
+	@pids=""; \
+	for prefix in $(PREFIXES); do \
+	  bash cmake/wine-prefix.sh init $$prefix </dev/null >/dev/null 2>&1 & pids="$$pids $$!"; \
+	done; \
+	cmake --build --preset $(PRESET) -j $(JOBS); built=$$?; \
+	for pid in $$pids; do wait $$pid || true; done; \
+	[ $$built -eq 0 ] && ctest --preset $(PRESET) -j $(JOBS)
 
 bench: build
 	@VORN_BUILD_DIR=$(BUILD_DIR) bash scripts/bench.sh

@@ -21,7 +21,9 @@ create() {
   # program with an error instead of waiting for a click.
   wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
-  wineserver -w
+  # Nothing else runs in a prefix that is being created: ending its server at once saves
+  # the registry and spares the wait for an idle server.
+  wineserver -k 2>/dev/null || true
   touch "$prefix/.ready"
 }
 

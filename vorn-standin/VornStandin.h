@@ -6,9 +6,12 @@
  * records how it was called. Everything here is for the process that loaded it.
  *
  * Until told otherwise it serves a sample catalog (a few categories, several upgrade
- * items of which "Quillo Pro 12" wins, a discounted price, extra properties) and installs
- * in twenty steps of 100 ms on the installing thread, as the demo shows it.
- * VornStandin_Reset empties both, for tests that set up their own.
+ * items of which "Quillo Pro 12" wins, a discounted price, extra properties; its offer's
+ * values are in sample_offer.h) and installs in twenty steps of 100 ms on the installing
+ * thread, as the demo shows it. The environment variable VORN_STANDIN_STEP_MS, read when
+ * the stand-in loads, sets another pause between the steps (0 for none), for tests that
+ * run a host against the sample without waiting for it. VornStandin_Reset empties both,
+ * for tests that set up their own.
  */
 #ifndef VORN_STANDIN_H
 #define VORN_STANDIN_H

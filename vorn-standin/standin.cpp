@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cwchar>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -57,10 +58,23 @@ std::optional<Script> CopyScript(const VornStandin_InstallScript* script) {
     return copy;
 }
 
+// The sample installation's pause between steps, unless the environment sets another.
+uint32_t SampleStepDelayMs(uint32_t standard) {
+    wchar_t text[16] = L"";
+    const DWORD length = GetEnvironmentVariableW(L"VORN_STANDIN_STEP_MS", text, 16);
+    if (length == 0 || length >= 16) {
+        return standard;
+    }
+    wchar_t* end = nullptr;
+    const unsigned long value = std::wcstoul(text, &end, 10);
+    return *end == L'\0' && value <= 60000 ? static_cast<uint32_t>(value) : standard;
+}
+
 State* NewState() {
     auto* state = new State;
     state->catalog = vorn::standin::SampleCatalog().root();
-    const VornStandin_InstallScript sample = vorn::standin::SampleInstallScript();
+    VornStandin_InstallScript sample = vorn::standin::SampleInstallScript();
+    sample.stepDelayMs = SampleStepDelayMs(sample.stepDelayMs);
     state->script = CopyScript(&sample);
     return state;
 }

@@ -469,18 +469,19 @@ const Squatter kSquatters[] = {
 INSTANTIATE_TEST_SUITE_P(Squatters, UnavailableSlot, ::testing::ValuesIn(kSquatters),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The largest block of free address space in this process.
-size_t LargestFreeBlock() {
-    size_t largest = 0;
+// The address space that views of sections take in this process (the loader's images,
+// which a load adds too and places where it likes, are not views).
+size_t MappedViewBytes() {
+    size_t mapped = 0;
     MEMORY_BASIC_INFORMATION info;
     for (auto* at = static_cast<char*>(nullptr);
          VirtualQuery(at, &info, sizeof(info)) == sizeof(info);
          at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
-        if (info.State == MEM_FREE && info.RegionSize > largest) {
-            largest = info.RegionSize;
+        if (info.State != MEM_FREE && info.Type == MEM_MAPPED) {
+            mapped += info.RegionSize;
         }
     }
-    return largest;
+    return mapped;
 }
 
 // Another process of the session holds the name with a usable but huge section: the DLL
@@ -490,12 +491,12 @@ TEST(Slot, AHugeSquattingSectionCostsOneGranuleOfAddressSpace) {
     constexpr DWORD kSquatterBytes = 400u << 20;
     constexpr size_t kGranule = 64 * 1024;
     if (InChildProcess()) {
-        const size_t before = LargestFreeBlock();
+        const size_t before = MappedViewBytes();
         const FlatExports flat = LoadFlatExports();
-        const size_t after = LargestFreeBlock();
+        const size_t after = MappedViewBytes();
         ASSERT_TRUE(flat.complete());
-        std::printf("largest free block %zu -> %zu KiB\n", before / 1024, after / 1024);
-        EXPECT_LE(before, after + kGranule) << "the DLL mapped more than the slot";
+        std::printf("views of sections: %zu -> %zu KiB\n", before / 1024, after / 1024);
+        EXPECT_LE(after, before + kGranule) << "the DLL mapped more than the slot";
         flat.SetVornHwnd(AsHandle(0x5678));
         EXPECT_EQ(0x5678u, ReadSlot());
         return;

@@ -8,25 +8,24 @@ bin=$(mktemp -d)
 out=$(mktemp)
 trap 'rm -rf "$bin" "$out"' EXIT
 
-# A PATH of this machine's programs without dpkg, dpkg-query and apt-get, and without
-# the tools named as arguments.
+# A PATH that holds this machine's programs that the check may ask for (every name in its
+# tool lists, and uname), without dpkg, dpkg-query and apt-get and without the tools
+# named as arguments.
+wanted="uname $(sed -n 's/.*tools=(\(.*\)).*/\1/p' "$here/scripts/install-deps.sh" | tr '\n' ' ')"
 fake_path() {
   rm -f "$bin"/*
-  for dir in ${PATH//:/ }; do
-    for tool in "$dir"/*; do
-      name=$(basename "$tool")
-      case " dpkg dpkg-query apt-get $* " in *" $name "*) continue ;; esac
-      [ -x "$tool" ] && [ ! -e "$bin/$name" ] && ln -s "$tool" "$bin/$name"
-    done
+  for name in $wanted; do
+    case " $* " in *" $name "*) continue ;; esac
+    tool=$(command -v "$name") && ln -sf "$tool" "$bin/$name"
   done
 }
 
 fake_path
-PATH=$bin bash "$here/scripts/install-deps.sh" >"$out" 2>&1 || {
+PATH=$bin "$BASH" "$here/scripts/install-deps.sh" >"$out" 2>&1 || {
   echo "deps_without_dpkg: the check failed with every tool present:" >&2; cat "$out" >&2; exit 1; }
 
 fake_path cppcheck
-if PATH=$bin bash "$here/scripts/install-deps.sh" >"$out" 2>&1; then
+if PATH=$bin "$BASH" "$here/scripts/install-deps.sh" >"$out" 2>&1; then
   echo "deps_without_dpkg: the check passed without cppcheck" >&2; exit 1
 fi
 grep -q "missing: cppcheck" "$out" || {
