@@ -35,7 +35,7 @@ demo: build
 	@VORN_BUILD_DIR=$(BUILD_DIR) bash scripts/demo.sh
 
 # The tests' Wine prefixes take seconds each to create: they are made while the build runs.
-PREFIXES := $(if $(filter mingw32-wine,$(PRESET)),$(BUILD_DIR)/wineprefix $(BUILD_DIR)/wineprefix-hostlink)
+PREFIXES := $(if $(filter mingw32-wine,$(PRESET)),$(foreach name,wineprefix wineprefix-hostlink wineprefix-run,$(BUILD_DIR)/$(name)))
 
 test: configure
 	@pids=""; \
