@@ -35,7 +35,8 @@ demo: build
 	@VORN_BUILD_DIR=$(BUILD_DIR) bash scripts/demo.sh
 
 # The tests' Wine prefixes take seconds each to create: they are made while the build runs.
-PREFIXES := $(if $(filter mingw32-wine,$(PRESET)),$(foreach name,wineprefix wineprefix-hostlink wineprefix-run,$(BUILD_DIR)/$(name)))
+PREFIXES := $(if $(filter mingw32-wine,$(PRESET)),$(addprefix $(BUILD_DIR)/,\
+  wineprefix wineprefix-hostlink wineprefix-cycles wineprefix-run))
 
 test: configure
 	@pids=""; \
