@@ -1,9 +1,19 @@
 /*
- * VornStandin.h - control of the stand-in Vorn.dll that the tests and the demo run
- * against in place of the closed purchase library.
+ * VornStandin.h - control of the stand-in Vorn.dll, the store simulator, that the tests,
+ * the demo and host developers run against in place of the closed purchase library. It is
+ * not for shipping, and says so: its version resource's FileDescription is "Store
+ * simulator - not for shipping", and its first call writes that line to the debugger.
  *
  * The stand-in serves whatever catalog it is given, for the life of the process, and
- * records how it was called. Everything here is for the process that loaded it.
+ * records how it was called. Everything here is for the process that loaded it. It stays
+ * loaded from its first load until the process ends (VORN_SIMULATOR_NO_PIN=1 in the
+ * environment leaves it free to unload, for tests of its users' own keeping).
+ *
+ * Without code, a scenario file sets the same state (scenario.h has the format): the file
+ * that VORN_SIMULATOR_SCENARIO names, else Vorn.scenario.json beside the DLL. One that
+ * cannot be read serves nothing (Vorn_GetItems and Vorn_Buy yield 1, with no catalog) and
+ * says why in one line, in the trace and in the debugger's output. VORN_SIMULATOR_TRACE
+ * names a file to which every call and callback is appended as one JSON line (trace.h).
  *
  * Until told otherwise it serves a sample catalog (a few categories, several upgrade
  * items of which "Quillo Pro 12" wins, a discounted price, extra properties; its offer's

@@ -1,64 +1,28 @@
 #include "catalog_file.h"
 
-#include <windows.h>
-
-#include <cstdio>
 #include <new>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
-#include <unordered_set>
 
 #include "json_document.h"
+#include "json_fields.h"
 #include "utf8.h"
-#include "win32_owners.h"
 
 namespace vorn::standin {
 namespace {
 
 using vorn::common::Wide;
 
-// A complaint about one place in the file.
-struct BadField : std::runtime_error {
-    BadField(const std::string& place, const std::string& what)
-        : std::runtime_error(place + ": " + what) {}
-};
-
-constexpr uint64_t kMaxFileBytes = kMaxCatalogFileMiB * 1024ull * 1024ull;
-
-// Reads the whole file into `contents`; returns the empty text when it could, else what
-// went wrong.
-std::string ReadWholeFile(const std::wstring& path, std::string& contents) {
-    win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size;
-    if (!file || !GetFileSizeEx(file.get(), &size)) {
-        return "cannot be read";
-    }
-    if (static_cast<uint64_t>(size.QuadPart) > kMaxFileBytes) {
-        return "too large (" + std::to_string(size.QuadPart) + " bytes; catalog files are limited to " +
-               std::to_string(kMaxCatalogFileMiB) + " MiB)";
-    }
-    contents.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!contents.empty() &&
-        (!::ReadFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &read,
-                     nullptr) ||
-         read != contents.size())) {
-        return "cannot be read";
-    }
-    return {};
-}
-
 // Builds the descriptions of a parsed file; the texts they point to go into `texts`.
 class DescriptionReader {
 public:
     explicit DescriptionReader(std::deque<std::wstring>& texts) : texts_(texts) {}
 
-    std::vector<CategoryDescription> Categories(const JsonNode& root) {
-        const JsonNode& categories = Member(root, "categories", "", JsonType::kArray, "an array");
+    // The categories of the catalog object `root`, which stands at `place` in its file.
+    std::vector<CategoryDescription> Categories(const JsonNode& root, const std::string& place) {
+        const JsonNode& categories = Member(root, "categories", place, JsonType::kArray, "an array");
         std::vector<CategoryDescription> sources;
         for (size_t c = 0; c < categories.items.size(); ++c) {
-            sources.push_back(Category(categories.items[c], "categories[" + std::to_string(c) + "]"));
+            sources.push_back(Category(categories.items[c],
+                                       PlaceOf(place, "categories[" + std::to_string(c) + "]")));
         }
         return sources;
     }
@@ -102,26 +66,6 @@ private:
         return source;
     }
 
-    static void Expect(const JsonNode& json, const std::string& place, JsonType type,
-                       const char* what) {
-        if (json.type != type) {
-            throw BadField(place.empty() ? "top level" : place,
-                           std::string("expected ") + what + ", got " + TypeName(json.type));
-        }
-    }
-
-    static const JsonNode& Member(const JsonNode& json, const char* key, const std::string& place,
-                                  JsonType type, const char* what) {
-        Expect(json, place, JsonType::kObject, "an object");
-        const std::string where = place.empty() ? key : place + "." + key;
-        const JsonNode* member = json.Find(key);
-        if (member == nullptr) {
-            throw BadField(where, "missing");
-        }
-        Expect(*member, where, type, what);
-        return *member;
-    }
-
     const wchar_t* OptionalText(const JsonNode& json, const char* key, const std::string& place) {
         if (json.Find(key) == nullptr) {
             return nullptr;
@@ -148,10 +92,17 @@ private:
 
 }  // namespace
 
+std::unique_ptr<Catalog> CatalogFromJson(const JsonNode& node, const std::string& place) {
+    std::deque<std::wstring> texts;
+    const std::vector<CategoryDescription> sources = DescriptionReader(texts).Categories(node, place);
+    return std::make_unique<Catalog>(sources, std::move(texts));
+}
+
 std::unique_ptr<Catalog> LoadCatalogFile(const std::wstring& path, std::string& error) {
     const std::string name = EscapeControls(vorn::common::Utf8(path));
     std::string contents;
-    if (std::string problem = ReadWholeFile(path, contents); !problem.empty()) {
+    if (std::string problem = ReadWholeFile(path, contents, kMaxCatalogFileMiB, "catalog files");
+        !problem.empty()) {
         error = name + ": " + problem;
         return nullptr;
     }
@@ -161,9 +112,7 @@ std::unique_ptr<Catalog> LoadCatalogFile(const std::wstring& path, std::string& 
             error = name + ": " + problem;
             return nullptr;
         }
-        std::deque<std::wstring> texts;
-        const std::vector<CategoryDescription> sources = DescriptionReader(texts).Categories(root);
-        return std::make_unique<Catalog>(sources, std::move(texts));
+        return CatalogFromJson(root, "");
     } catch (const std::bad_alloc&) {
         error = name + ": not enough memory to load it";
     } catch (const std::exception& e) {

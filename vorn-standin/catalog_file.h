@@ -26,4 +26,11 @@ constexpr unsigned kMaxCatalogFileMiB = 64;
 // and what is wrong there.
 std::unique_ptr<Catalog> LoadCatalogFile(const std::wstring& path, std::string& error);
 
+struct JsonNode;
+
+// The catalog object `node`, which stands at `place` in a larger file ("" at its top),
+// read as LoadCatalogFile reads a file's top level. Throws BadField (json_fields.h), whose
+// message starts with the place.
+std::unique_ptr<Catalog> CatalogFromJson(const JsonNode& node, const std::string& place);
+
 }  // namespace vorn::standin

@@ -25,8 +25,16 @@ public:
     const std::string& problem() const { return problem_; }
 
     bool null() override { return Add(JsonNode{}); }
-    bool boolean(bool) override { return Add(Scalar(JsonType::kBoolean)); }
-    bool number_integer(number_integer_t) override { return Add(Scalar(JsonType::kInteger)); }
+    bool boolean(bool value) override {
+        JsonNode node = Scalar(JsonType::kBoolean);
+        node.boolean = value;
+        return Add(std::move(node));
+    }
+    bool number_integer(number_integer_t value) override {
+        JsonNode node = Scalar(JsonType::kInteger);
+        node.integer = value;
+        return Add(std::move(node));
+    }
     bool number_unsigned(number_unsigned_t value) override {
         JsonNode node = Scalar(JsonType::kUnsigned);
         node.number = value;

@@ -14,6 +14,8 @@ enum class JsonType { kNull, kBoolean, kInteger, kUnsigned, kFloat, kString, kAr
 struct JsonNode {
     JsonType type = JsonType::kNull;
     uint64_t number = 0;  // a kUnsigned's value
+    int64_t integer = 0;  // a kInteger's value (the parser gives a negative one this type)
+    bool boolean = false; // a kBoolean's value
     std::string text;     // a kString's UTF-8 text
     std::vector<JsonNode> items;
     std::vector<std::pair<std::string, JsonNode>> members;

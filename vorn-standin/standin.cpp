@@ -1,28 +1,45 @@
-// The stand-in purchase library: serves a catalog held in memory, runs scripted
-// installations and records how it was called.
+// The stand-in purchase library, the store simulator: serves a catalog held in memory,
+// runs scripted installations, records how it was called and, when asked, traces every
+// call. What it serves comes from a scenario file, from the in-process control of
+// VornStandin.h, or else from its sample.
 #include <windows.h>
 
 #include <chrono>
-#include <cwchar>
 #include <condition_variable>
+#include <cwchar>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "VornStandin.h"
 #include "catalog_file.h"
+#include "purchase_dialog.h"
 #include "sample_catalog.h"
+#include "scenario.h"
+#include "trace.h"
 
 namespace {
+
+using vorn::standin::TraceFields;
+using vorn::standin::TraceLine;
+
+constexpr wchar_t kNotForShipping[] = L"Store simulator - not for shipping";
+
+// What Vorn_GetItems and Vorn_Buy yield when the scenario could not be read: a host then
+// sees no offer and no purchase.
+constexpr Vorn_Result kScenarioRefused = 1;
+
+constexpr uint32_t kNoStop = UINT32_MAX;
 
 struct Script {
     std::vector<std::optional<Vorn_Progress>> records;
     VornStandin_InstallThread thread = VORN_STANDIN_ON_CALLER;
     bool waitForRelease = false;
     uint32_t stepDelayMs = 0;
+    uint32_t stopAfter = kNoStop;  // records made before the installation stops
     Vorn_Result result = VORN_OK;
 };
 
@@ -31,8 +48,7 @@ struct State {
     std::condition_variable changed;
     const Vorn_CategoryNode* catalog = nullptr;
     Vorn_Result getItemsResult = VORN_OK;
-    Vorn_Result buyResult = VORN_OK;
-    uint32_t buyDelayMs = 0;
+    vorn::standin::PurchasePlan purchase;
     std::optional<Script> script;
     bool released = false;
     uint32_t calls[VORN_STANDIN_ENTRY_COUNT] = {};
@@ -40,6 +56,7 @@ struct State {
     uint32_t falseCallbacks = 0;
     std::optional<VornStandin_BuyCall> lastBuy;
     std::optional<VornStandin_InstallCall> lastInstall;
+    std::unique_ptr<vorn::standin::Scenario> scenario;  // owns the catalog it serves
 };
 
 std::optional<Script> CopyScript(const VornStandin_InstallScript* script) {
@@ -70,12 +87,75 @@ uint32_t SampleStepDelayMs(uint32_t standard) {
     return *end == L'\0' && value <= 60000 ? static_cast<uint32_t>(value) : standard;
 }
 
+// The scenario to serve: the file VORN_SIMULATOR_SCENARIO names, else Vorn.scenario.json
+// beside this DLL if there is one; empty for none.
+std::wstring ScenarioPath() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"VORN_SIMULATOR_SCENARIO", path, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) {
+        return path;
+    }
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&ScenarioPath), &self);
+    const DWORD folder = GetModuleFileNameW(self, path, MAX_PATH);
+    if (folder == 0 || folder >= MAX_PATH) {
+        return {};
+    }
+    std::wstring beside(path, folder);
+    beside.erase(beside.find_last_of(L"\\/") + 1);
+    beside += L"Vorn.scenario.json";
+    return GetFileAttributesW(beside.c_str()) != INVALID_FILE_ATTRIBUTES ? beside : std::wstring();
+}
+
+// The scenario's installation over the sample's: what it leaves out stays the sample's.
+void ApplyInstallPlan(const vorn::standin::InstallPlan& plan, Script& script) {
+    if (plan.records) {
+        script.records = *plan.records;
+    }
+    script.thread = plan.thread.value_or(script.thread);
+    script.stepDelayMs = plan.stepDelayMs.value_or(script.stepDelayMs);
+    script.stopAfter = plan.stopAfter.value_or(script.stopAfter);
+    script.result = plan.result.value_or(script.result);
+}
+
+void ApplyScenario(std::unique_ptr<vorn::standin::Scenario> scenario, State& state) {
+    if (scenario->setsCatalog) {
+        state.catalog = scenario->catalog != nullptr ? scenario->catalog->root() : nullptr;
+    }
+    state.getItemsResult = scenario->getItemsResult.value_or(state.getItemsResult);
+    state.purchase = scenario->purchase;
+    ApplyInstallPlan(scenario->install, *state.script);
+    state.scenario = std::move(scenario);
+}
+
+// A scenario that cannot be read serves nothing, and says why once, where a developer
+// looks: in the trace and in the debugger's output. It never shows a dialog.
+void RefuseScenario(const std::string& error, State& state) {
+    TraceLine("scenario", TraceFields().Text("error", error));
+    OutputDebugStringA(("Store simulator: " + error + "\n").c_str());
+    state.catalog = nullptr;
+    state.getItemsResult = kScenarioRefused;
+    state.purchase = vorn::standin::PurchasePlan();
+    state.purchase.result = kScenarioRefused;
+}
+
 State* NewState() {
+    OutputDebugStringW((std::wstring(kNotForShipping) + L"\n").c_str());
     auto* state = new State;
     state->catalog = vorn::standin::SampleCatalog().root();
     VornStandin_InstallScript sample = vorn::standin::SampleInstallScript();
     sample.stepDelayMs = SampleStepDelayMs(sample.stepDelayMs);
     state->script = CopyScript(&sample);
+    const std::wstring path = ScenarioPath();
+    if (!path.empty()) {
+        std::string error;
+        if (auto scenario = vorn::standin::LoadScenarioFile(path, error)) {
+            ApplyScenario(std::move(scenario), *state);
+        } else {
+            RefuseScenario(error, *state);
+        }
+    }
     return state;
 }
 
@@ -113,10 +193,21 @@ VornStandin_InstallCall RecordInstall(uint32_t itemId, const wchar_t* kind, uint
     return call;
 }
 
+std::string RecordJson(const std::optional<Vorn_Progress>& record) {
+    return record ? "[" + std::to_string(record->done) + "," + std::to_string(record->total) + "]"
+                  : "null";
+}
+
+// Calls the host's callback with no lock of ours held.
 void Callback(Vorn_ProgressCallback callback, const std::optional<Vorn_Progress>& record,
               void* scratch) {
     static int third = 0;
     const bool result = callback(scratch, record ? &*record : nullptr, &third);
+    TraceLine("callback", TraceFields()
+                              .Hex("callback", reinterpret_cast<const void*>(callback))
+                              .Hex("first", scratch)
+                              .Raw("record", RecordJson(record))
+                              .Raw("returned", result ? "true" : "false"));
     State& state = TheState();
     Lock lock(state.mutex);
     if (!result) {
@@ -133,17 +224,25 @@ void RunScript(const Script& script, Vorn_ProgressCallback callback, void* scrat
         Lock lock(state.mutex);
         state.changed.wait(lock, [&] { return state.released; });
     }
-    for (const std::optional<Vorn_Progress>& record : script.records) {
+    for (size_t i = 0; i < script.records.size() && i < script.stopAfter; ++i) {
         if (script.stepDelayMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(script.stepDelayMs));
         }
         if (callback != nullptr) {
-            Callback(callback, record, scratch);
+            Callback(callback, script.records[i], scratch);
         }
     }
     Lock lock(state.mutex);
     ++state.installsDone;
     state.changed.notify_all();
+}
+
+template <typename Predicate>
+bool WaitFor(uint32_t timeoutMs, Predicate predicate) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    return state.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return predicate(state); });
 }
 
 // What a modal purchase dialog does to the thread that runs it: its messages are
@@ -192,12 +291,18 @@ void WriteCallCounts() {
     }
 }
 
-template <typename Predicate>
-bool WaitFor(uint32_t timeoutMs, Predicate predicate) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    return state.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return predicate(state); });
+// The simulator stays loaded from its first load to the end of the process: the state it
+// keeps (the scenario, the counts) is the process's, and a host that frees it in a loop
+// leaks nothing. VORN_SIMULATOR_NO_PIN leaves it unpinned, for the tests that show that
+// VornService.dll keeps it loaded by itself.
+void PinUnlessAsked() {
+    wchar_t value[4];
+    if (GetEnvironmentVariableW(L"VORN_SIMULATOR_NO_PIN", value, 4) > 0) {
+        return;
+    }
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       reinterpret_cast<LPCWSTR>(&PinUnlessAsked), &self);
 }
 
 }  // namespace
@@ -207,27 +312,44 @@ extern "C" {
 Vorn_Result __cdecl Vorn_GetItems(const Vorn_CategoryNode** out) {
     Count(VORN_STANDIN_GET_ITEMS);
     State& state = TheState();
-    Lock lock(state.mutex);
-    if (out != nullptr) {
-        *out = state.catalog;
+    Vorn_Result result;
+    const Vorn_CategoryNode* served;
+    {
+        Lock lock(state.mutex);
+        served = state.catalog;
+        result = state.getItemsResult;
     }
-    return state.getItemsResult;
+    if (out != nullptr) {
+        *out = served;
+    }
+    TraceLine("Vorn_GetItems", TraceFields()
+                                   .Hex("out", out)
+                                   .Hex("root", out != nullptr ? served : nullptr)
+                                   .Number("result", result));
+    return result;
 }
 
 Vorn_Result __cdecl Vorn_Buy(void* owner, uint32_t itemId, uint32_t reserved) {
     Count(VORN_STANDIN_BUY);
     State& state = TheState();
-    Vorn_Result result;
-    uint32_t delayMs;
+    vorn::standin::PurchasePlan plan;
     {
         Lock lock(state.mutex);
         state.lastBuy = VornStandin_BuyCall{owner, itemId, reserved};
-        result = state.buyResult;
-        delayMs = state.buyDelayMs;
+        plan = state.purchase;
     }
-    if (delayMs > 0) {
-        PumpMessagesFor(delayMs);
+    if (plan.delayMs > 0) {
+        PumpMessagesFor(plan.delayMs);
     }
+    Vorn_Result result = plan.result;
+    if (plan.modalDialog && !vorn::standin::AskToBuy(static_cast<HWND>(owner), itemId)) {
+        result = plan.cancelResult;
+    }
+    TraceLine("Vorn_Buy", TraceFields()
+                              .Hex("owner", owner)
+                              .Number("itemId", itemId)
+                              .Number("reserved", reserved)
+                              .Number("result", result));
     return result;
 }
 
@@ -243,38 +365,51 @@ Vorn_Result __cdecl Vorn_Install(uint32_t itemId, const wchar_t* kind, uint32_t 
         script = state.script;
     }
     Count(VORN_STANDIN_INSTALL);
-    if (!script) {
-        return VORN_OK;
+    Vorn_Result result = VORN_OK;
+    if (script) {
+        switch (script->thread) {
+        case VORN_STANDIN_ON_CALLER:
+            RunScript(*script, callback, scratch);
+            break;
+        case VORN_STANDIN_ON_OWN_THREAD:
+            std::thread(RunScript, *script, callback, scratch).join();
+            break;
+        case VORN_STANDIN_AFTER_RETURN:
+            // The scratch area is the caller's and is gone once we return.
+            std::thread(RunScript, *script, callback, nullptr).detach();
+            break;
+        }
+        result = script->result;
     }
-    switch (script->thread) {
-    case VORN_STANDIN_ON_CALLER:
-        RunScript(*script, callback, scratch);
-        break;
-    case VORN_STANDIN_ON_OWN_THREAD:
-        std::thread(RunScript, *script, callback, scratch).join();
-        break;
-    case VORN_STANDIN_AFTER_RETURN:
-        // The scratch area is the caller's and is gone once we return.
-        std::thread(RunScript, *script, callback, nullptr).detach();
-        break;
-    }
-    return script->result;
+    TraceLine("Vorn_Install", TraceFields()
+                                  .Number("itemId", itemId)
+                                  .Text("kind", kind)
+                                  .Number("reserved1", reserved1)
+                                  .Number("reserved2", reserved2)
+                                  .Number("reserved3", reserved3)
+                                  .Hex("callback", reinterpret_cast<const void*>(callback))
+                                  .Hex("scratch", scratch)
+                                  .Number("result", result));
+    return result;
 }
 
 Vorn_Result __cdecl Vorn_Initialize(void) {
     Count(VORN_STANDIN_INITIALIZE);
+    TraceLine("Vorn_Initialize", TraceFields().Number("result", VORN_OK));
     return VORN_OK;
 }
 
-void __cdecl Vorn_Uninitialize(void) { Count(VORN_STANDIN_UNINITIALIZE); }
+void __cdecl Vorn_Uninitialize(void) {
+    Count(VORN_STANDIN_UNINITIALIZE);
+    TraceLine("Vorn_Uninitialize", TraceFields());
+}
 
 void __cdecl VornStandin_Reset(void) {
     State& state = TheState();
     Lock lock(state.mutex);
     state.catalog = nullptr;
     state.getItemsResult = VORN_OK;
-    state.buyResult = VORN_OK;
-    state.buyDelayMs = 0;
+    state.purchase = vorn::standin::PurchasePlan();
     state.script.reset();
     state.released = false;
     for (uint32_t& count : state.calls) {
@@ -315,13 +450,13 @@ bool __cdecl VornStandin_LoadCatalogFile(const wchar_t* path, char* error, uint3
 void __cdecl VornStandin_SetBuyResult(Vorn_Result result) {
     State& state = TheState();
     Lock lock(state.mutex);
-    state.buyResult = result;
+    state.purchase.result = result;
 }
 
 void __cdecl VornStandin_SetBuyDelay(uint32_t delayMs) {
     State& state = TheState();
     Lock lock(state.mutex);
-    state.buyDelayMs = delayMs;
+    state.purchase.delayMs = delayMs;
 }
 
 void __cdecl VornStandin_WriteCallCountsAtExit(const wchar_t* path) {
@@ -387,6 +522,10 @@ bool __cdecl VornStandin_LastInstall(VornStandin_InstallCall* out) {
 }  // extern "C"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE /*module*/, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        vorn::standin::StartTraceClock();
+        PinUnlessAsked();
+    }
     // A non-null `reserved` on detach is process exit: the DLLs that use the stand-in have
     // been detached first.
     if (reason == DLL_PROCESS_DETACH && reserved != nullptr) {

@@ -148,9 +148,13 @@ TEST(ServiceSingleton, OutlivesFreeLibraryAndExitsWithoutUninitializingTheLibrar
     EXPECT_NE(std::string::npos, counts.find("Vorn_Uninitialize 0\n")) << counts;
 }
 
+// Against a simulator that does not pin itself, so that only VornService.dll can be what
+// keeps Vorn.dll loaded.
 TEST(ServiceSingleton, CatalogPointersOutliveTheDll) {
+    SetEnvironmentVariableW(L"VORN_SIMULATOR_NO_PIN", L"1");
     EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::win32::ExecutableFolder() +
                                         L"catalog_pin_probe.exe\""));
+    SetEnvironmentVariableW(L"VORN_SIMULATOR_NO_PIN", nullptr);
 }
 
 }  // namespace

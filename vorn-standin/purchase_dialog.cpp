@@ -1,0 +1,91 @@
+#include "purchase_dialog.h"
+
+#include <string>
+#include <vector>
+
+namespace vorn::standin {
+namespace {
+
+// A dialog template built in memory, as DialogBoxIndirectParamW takes it: WORDs, with each
+// item starting on a DWORD boundary.
+class DialogTemplate {
+public:
+    DialogTemplate(const wchar_t* caption, short cx, short cy, WORD items) {
+        const DWORD style = DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        Dword(style);
+        Dword(0);  // extended style
+        words_.push_back(items);
+        Short(0);
+        Short(0);
+        Short(cx);
+        Short(cy);
+        words_.push_back(0);  // no menu
+        words_.push_back(0);  // the system's dialog class
+        Text(caption);
+        words_.push_back(8);  // the font's point size
+        Text(L"MS Shell Dlg");
+    }
+
+    // A control of a predefined class (0x0080 button, 0x0082 static).
+    void Item(WORD kind, WORD id, DWORD style, short x, short y, short cx, short cy, const wchar_t* text) {
+        if (words_.size() % 2 != 0) {
+            words_.push_back(0);
+        }
+        Dword(style | WS_CHILD | WS_VISIBLE);
+        Dword(0);
+        Short(x);
+        Short(y);
+        Short(cx);
+        Short(cy);
+        words_.push_back(id);
+        words_.push_back(0xFFFF);
+        words_.push_back(kind);
+        Text(text);
+        words_.push_back(0);  // no creation data
+    }
+
+    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
+
+private:
+    void Dword(DWORD value) {
+        words_.push_back(LOWORD(value));
+        words_.push_back(HIWORD(value));
+    }
+    void Short(short value) { words_.push_back(static_cast<WORD>(value)); }
+    void Text(const wchar_t* text) {
+        for (; *text != L'\0'; ++text) {
+            words_.push_back(static_cast<WORD>(*text));
+        }
+        words_.push_back(0);
+    }
+
+    std::vector<WORD> words_;
+};
+
+constexpr WORD kButton = 0x0080;
+constexpr WORD kStatic = 0x0082;
+
+INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    if (message == WM_INITDIALOG) {
+        return TRUE;
+    }
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+bool AskToBuy(HWND owner, uint32_t itemId) {
+    const std::wstring text = L"Buy item " + std::to_wstring(itemId) +
+                              L"? This store is simulated: nothing is charged.";
+    DialogTemplate dialog(kPurchaseDialogCaption, 220, 64, 3);
+    dialog.Item(kStatic, 0xFFFF, SS_LEFT, 8, 8, 204, 24, text.c_str());
+    dialog.Item(kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 108, 42, 50, 14, L"Buy");
+    dialog.Item(kButton, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 162, 42, 50, 14, L"Cancel");
+    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, DialogProc, 0) == 1;
+}
+
+}  // namespace vorn::standin
