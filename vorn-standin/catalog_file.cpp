@@ -1,7 +1,5 @@
 #include "catalog_file.h"
 
-#include <new>
-
 #include "json_document.h"
 #include "json_fields.h"
 #include "utf8.h"
@@ -99,26 +97,8 @@ std::unique_ptr<Catalog> CatalogFromJson(const JsonNode& node, const std::string
 }
 
 std::unique_ptr<Catalog> LoadCatalogFile(const std::wstring& path, std::string& error) {
-    const std::string name = EscapeControls(vorn::common::Utf8(path));
-    std::string contents;
-    if (std::string problem = ReadWholeFile(path, contents, kMaxCatalogFileMiB, "catalog files");
-        !problem.empty()) {
-        error = name + ": " + problem;
-        return nullptr;
-    }
-    try {
-        JsonNode root;
-        if (std::string problem = ParseJson(contents, root); !problem.empty()) {
-            error = name + ": " + problem;
-            return nullptr;
-        }
-        return CatalogFromJson(root, "");
-    } catch (const std::bad_alloc&) {
-        error = name + ": not enough memory to load it";
-    } catch (const std::exception& e) {
-        error = name + ": " + e.what();
-    }
-    return nullptr;
+    return LoadJsonFile(path, "catalog files", kMaxCatalogFileMiB, error,
+                        [](const JsonNode& root) { return CatalogFromJson(root, ""); });
 }
 
 }  // namespace vorn::standin

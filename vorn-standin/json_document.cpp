@@ -180,7 +180,10 @@ std::string ParseJson(const std::string& text, JsonNode& root) {
     return builder.problem().empty() ? "not a JSON document" : builder.problem();
 }
 
-std::string EscapeControls(const std::string& text) {
+namespace {
+
+// Control characters as escapes, and with `quotes` the quote and the backslash too.
+std::string Escape(const std::string& text, bool quotes) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -191,6 +194,9 @@ std::string EscapeControls(const std::string& text) {
             out += "\\r";
         } else if (c == '\t') {
             out += "\\t";
+        } else if (quotes && (c == '"' || c == '\\')) {
+            out += '\\';
+            out += c;
         } else if (code < 0x20 || code == 0x7F) {
             char escape[8];
             std::snprintf(escape, sizeof(escape), "\\u%04x", code);
@@ -201,5 +207,11 @@ std::string EscapeControls(const std::string& text) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string EscapeControls(const std::string& text) { return Escape(text, false); }
+
+std::string JsonString(const std::string& text) { return "\"" + Escape(text, true) + "\""; }
 
 }  // namespace vorn::standin

@@ -37,4 +37,7 @@ std::string ParseJson(const std::string& text, JsonNode& root);
 // that must stay on one line.
 std::string EscapeControls(const std::string& text);
 
+// `text` (UTF-8) as a JSON string, quotes included.
+std::string JsonString(const std::string& text);
+
 }  // namespace vorn::standin

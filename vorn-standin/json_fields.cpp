@@ -2,9 +2,14 @@
 
 #include <windows.h>
 
+#include "utf8.h"
 #include "win32_owners.h"
 
 namespace vorn::standin {
+
+std::string FileNameForMessages(const std::wstring& path) {
+    return EscapeControls(common::Utf8(path));
+}
 
 std::string PlaceOf(const std::string& base, const std::string& key) {
     return base.empty() ? key : base + "." + key;

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <initializer_list>
-#include <new>
 
 #include "catalog_file.h"
 #include "json_document.h"
@@ -215,26 +214,8 @@ std::unique_ptr<Scenario> ReadScenario(const JsonNode& root, const std::wstring&
 }  // namespace
 
 std::unique_ptr<Scenario> LoadScenarioFile(const std::wstring& path, std::string& error) {
-    const std::string name = EscapeControls(common::Utf8(path));
-    std::string contents;
-    if (std::string problem = ReadWholeFile(path, contents, kMaxCatalogFileMiB, "scenario files");
-        !problem.empty()) {
-        error = name + ": " + problem;
-        return nullptr;
-    }
-    try {
-        JsonNode root;
-        if (std::string problem = ParseJson(contents, root); !problem.empty()) {
-            error = name + ": " + problem;
-            return nullptr;
-        }
-        return ReadScenario(root, path);
-    } catch (const std::bad_alloc&) {
-        error = name + ": not enough memory to load it";
-    } catch (const std::exception& e) {
-        error = name + ": " + e.what();
-    }
-    return nullptr;
+    return LoadJsonFile(path, "scenario files", kMaxCatalogFileMiB, error,
+                        [&path](const JsonNode& root) { return ReadScenario(root, path); });
 }
 
 }  // namespace vorn::standin

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "json_document.h"
 #include "utf8.h"
 
 namespace vorn::standin {
@@ -26,24 +27,6 @@ HANDLE TraceFile() {
                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     }();
     return file;
-}
-
-std::string Escaped(const std::string& utf8) {
-    std::string out;
-    for (const char c : utf8) {
-        const auto code = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (code < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof(escape), "\\u%04x", code);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 uint64_t MillisecondsSinceLoad() {
@@ -73,7 +56,7 @@ TraceFields& TraceFields::Hex(const char* name, const void* value) {
 }
 
 TraceFields& TraceFields::Text(const char* name, const std::string& utf8) {
-    return Raw(name, "\"" + Escaped(utf8) + "\"");
+    return Raw(name, JsonString(utf8));
 }
 
 TraceFields& TraceFields::Text(const char* name, const wchar_t* text) {
