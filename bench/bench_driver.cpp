@@ -32,30 +32,10 @@ constexpr int kRounds = 9;
 
 // Runs `program` of this folder and returns what it printed on stdout; empty on failure.
 std::string Capture(const wchar_t* program, const std::wstring& arguments) {
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
-        return "";
-    }
-    const UniqueHandle read(readEnd);
-    UniqueHandle write(writeEnd);
-    SetHandleInformation(read.get(), HANDLE_FLAG_INHERIT, 0);
-    const vorn::win32::StandardHandles handles = {nullptr, write.get(), GetStdHandle(STD_ERROR_HANDLE)};
-    const vorn::win32::UniqueProcess child = vorn::win32::StartProcess(
-        L"\"" + vorn::win32::ExecutableFolder() + program + L"\" " + arguments, &handles);
-    const bool started = static_cast<bool>(child.process);
-    write.reset();  // the child's copy is the only writer left: reading ends with it
     std::string output;
-    char buffer[256];
-    DWORD got = 0;
-    while (started && ReadFile(read.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0) {
-        output.append(buffer, got);
-    }
-    if (started) {
-        WaitForSingleObject(child.process.get(), INFINITE);
-    }
-    return output;
+    const int code = vorn::win32::RunCapturingOutput(
+        L"\"" + vorn::win32::ExecutableFolder() + program + L"\" " + arguments, output, 120000);
+    return code == 0 ? output : std::string();
 }
 
 // A and B measured in turns, each round's order the other way round from the last.

@@ -25,4 +25,53 @@ UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandle
     return UniqueProcess(info);
 }
 
+namespace {
+
+struct Reader {
+    HANDLE pipe;
+    std::string* output;
+};
+
+DWORD WINAPI ReadAll(void* parameter) {
+    const auto* reader = static_cast<Reader*>(parameter);
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(reader->pipe, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
+        reader->output->append(buffer, got);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunCapturingOutput(const std::wstring& commandLine, std::string& output, DWORD timeoutMs) {
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+        return -1;
+    }
+    const UniqueHandle read(readEnd);
+    UniqueHandle write(writeEnd);
+    SetHandleInformation(read.get(), HANDLE_FLAG_INHERIT, 0);
+    const StandardHandles handles = {nullptr, write.get(), GetStdHandle(STD_ERROR_HANDLE)};
+    const UniqueProcess child = StartProcess(commandLine, &handles);
+    write.reset();  // the child's copy is the only writer left: reading ends with it
+    if (!child.process) {
+        return -1;
+    }
+    // Read on a thread of its own, so that a child that never ends is still timed out.
+    Reader reader = {read.get(), &output};
+    const UniqueHandle thread(CreateThread(nullptr, 0, ReadAll, &reader, 0, nullptr));
+    DWORD code = static_cast<DWORD>(-1);
+    if (WaitForSingleObject(child.process.get(), timeoutMs) != WAIT_OBJECT_0) {
+        TerminateProcess(child.process.get(), static_cast<UINT>(-1));
+        WaitForSingleObject(child.process.get(), INFINITE);
+    } else if (!GetExitCodeProcess(child.process.get(), &code)) {
+        code = static_cast<DWORD>(-1);
+    }
+    WaitForSingleObject(thread.get(), INFINITE);
+    return static_cast<int>(code);
+}
+
 }  // namespace vorn::win32

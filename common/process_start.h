@@ -25,4 +25,9 @@ StandardHandles InheritedStandardHandles();
 // (GetLastError says why).
 UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandles* handles = nullptr);
 
+// Runs `commandLine` with its standard output into `output` (its errors go where this
+// process's go) and waits at most `timeoutMs` for it. Returns its exit code, or -1 when it
+// could not start or was ended on time-out.
+int RunCapturingOutput(const std::wstring& commandLine, std::string& output, DWORD timeoutMs);
+
 }  // namespace vorn::win32

@@ -17,6 +17,7 @@
 #include "module_path.h"
 #include "proc_address.h"
 #include "process.h"
+#include "temp_file.h"
 
 namespace {
 
@@ -24,18 +25,6 @@ class ServiceObject : public ::testing::Test {
 protected:
     void SetUp() override { VornStandin_Reset(); }
 };
-
-std::string ReadFileText(const wchar_t* path) {
-    const vorn::win32::UniqueHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                     OPEN_EXISTING, 0, nullptr));
-    std::string text(4096, '\0');
-    DWORD got = 0;
-    if (!file || !ReadFile(file.get(), &text[0], static_cast<DWORD>(text.size()), &got, nullptr)) {
-        return "";
-    }
-    text.resize(got);
-    return text;
-}
 
 uint32_t TotalLibraryCalls() {
     uint32_t total = 0;
@@ -136,14 +125,10 @@ TEST(ServiceSingleton, IsSharedByEveryModuleOfTheProcess) {
 // FreeLibrary leaves the DLL loaded; the object goes at process exit, and its destructor
 // calls nothing in a library that nothing initialized.
 TEST(ServiceSingleton, OutlivesFreeLibraryAndExitsWithoutUninitializingTheLibrary) {
-    wchar_t folder[MAX_PATH] = L"";
-    wchar_t file[MAX_PATH] = L"";
-    ASSERT_NE(0u, GetTempPathW(MAX_PATH, folder));
-    ASSERT_NE(0u, GetTempFileNameW(folder, L"vrn", 0, file));
+    const vorn::test::TempFile file("");
     EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::win32::ExecutableFolder() +
-                                        L"unload_probe.exe\" destroy \"" + file + L"\""));
-    const std::string counts = ReadFileText(file);
-    DeleteFileW(file);
+                                        L"unload_probe.exe\" destroy \"" + file.path() + L"\""));
+    const std::string counts = file.Read();
     EXPECT_NE(std::string::npos, counts.find("Vorn_GetItems ")) << "no counts written at exit";
     EXPECT_NE(std::string::npos, counts.find("Vorn_Uninitialize 0\n")) << counts;
 }

@@ -7,39 +7,13 @@
 #include <string>
 
 #include "catalog_file.h"
-#include "utf8.h"
-#include "win32_owners.h"
+#include "temp_file.h"
 
 namespace {
 
 using vorn::standin::Catalog;
 using vorn::standin::LoadCatalogFile;
-
-// A file in the temporary folder, removed again when the object goes.
-class TempFile {
-public:
-    explicit TempFile(const std::string& contents) {
-        wchar_t folder[MAX_PATH];
-        wchar_t name[MAX_PATH];
-        GetTempPathW(MAX_PATH, folder);
-        GetTempFileNameW(folder, L"cat", 0, name);
-        path_ = name;
-        vorn::win32::UniqueHandle file(CreateFileW(name, GENERIC_WRITE, 0, nullptr,
-                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD written = 0;
-        WriteFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &written,
-                  nullptr);
-    }
-    ~TempFile() { DeleteFileW(path_.c_str()); }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    const std::wstring& path() const { return path_; }
-    std::string name() const { return vorn::common::Utf8(path_); }
-
-private:
-    std::wstring path_;
-};
+using vorn::test::TempFile;
 
 std::string OneItem(const std::string& members) {
     return R"({"categories": [{"name": "VersionUpgrade", "items": [{"id": 1, )" + members + "}]}]}";
