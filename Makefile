@@ -36,7 +36,7 @@ demo: build
 
 # The tests' Wine prefixes take seconds each to create: they are made while the build runs.
 PREFIXES := $(if $(filter mingw32-wine,$(PRESET)),$(addprefix $(BUILD_DIR)/,\
-  wineprefix wineprefix-hostlink wineprefix-cycles wineprefix-run))
+  wineprefix wineprefix-hostlink wineprefix-notifier wineprefix-run))
 
 test: configure
 	@pids=""; \

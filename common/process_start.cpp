@@ -42,9 +42,25 @@ DWORD WINAPI ReadAll(void* parameter) {
     return 0;
 }
 
+// Waits for `process`, answering the messages sent to this thread's windows meanwhile.
+DWORD WaitAnsweringSentMessages(HANDLE process, DWORD timeoutMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now < end ? static_cast<DWORD>(end - now) : 0;
+        const DWORD woke = MsgWaitForMultipleObjects(1, &process, FALSE, left, QS_SENDMESSAGE);
+        if (woke != WAIT_OBJECT_0 + 1) {
+            return woke;
+        }
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
 }  // namespace
 
-int RunCapturingOutput(const std::wstring& commandLine, std::string& output, DWORD timeoutMs) {
+int RunCapturingOutput(const std::wstring& commandLine, std::string& output, DWORD timeoutMs,
+                       bool answerSentMessages) {
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -64,7 +80,10 @@ int RunCapturingOutput(const std::wstring& commandLine, std::string& output, DWO
     Reader reader = {read.get(), &output};
     const UniqueHandle thread(CreateThread(nullptr, 0, ReadAll, &reader, 0, nullptr));
     DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(child.process.get(), timeoutMs) != WAIT_OBJECT_0) {
+    const DWORD waited = answerSentMessages
+                             ? WaitAnsweringSentMessages(child.process.get(), timeoutMs)
+                             : WaitForSingleObject(child.process.get(), timeoutMs);
+    if (waited != WAIT_OBJECT_0) {
         TerminateProcess(child.process.get(), static_cast<UINT>(-1));
         WaitForSingleObject(child.process.get(), INFINITE);
     } else if (!GetExitCodeProcess(child.process.get(), &code)) {

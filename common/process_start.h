@@ -27,7 +27,10 @@ UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandle
 
 // Runs `commandLine` with its standard output into `output` (its errors go where this
 // process's go) and waits at most `timeoutMs` for it. Returns its exit code, or -1 when it
-// could not start or was ended on time-out.
-int RunCapturingOutput(const std::wstring& commandLine, std::string& output, DWORD timeoutMs);
+// could not start or was ended on time-out. With `answerSentMessages`, the windows of the
+// calling thread answer messages sent to them meanwhile (posted ones stay queued), so
+// that the child finds them responding.
+int RunCapturingOutput(const std::wstring& commandLine, std::string& output, DWORD timeoutMs,
+                       bool answerSentMessages = false);
 
 }  // namespace vorn::win32

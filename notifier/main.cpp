@@ -1,12 +1,16 @@
-// vorn-notify: posts notifications to the host window stored in the session's slot.
+// vorn-notify: posts notifications to the host window stored in the session's slot, and
+// tells why they do or do not arrive.
 //   vorn-notify CODE...        NotifyUpgradeEvent(CODE) for each 32-bit integer CODE
 //   vorn-notify --unsupported  NotifyUnsupportedType()
 //   vorn-notify --show         the handle in the slot, whether it is a live window, its process
+//   vorn-notify --doctor       what stands between a notification and the host (doctor.h)
 // Actions run in the order given, in one process. Exit 0 when every notification reached a
 // host window or was dropped by the DLL's rule (after a first event 3 the second upgrade
 // event of a process is not posted); 1 when one could not reach a host window (the slot
-// is unavailable or empty, or holds no live window); 2 (with a usage line on stderr) for
-// bad arguments.
+// is unavailable or empty, or holds no live window) or VornService.dll does not load; 2
+// (with a usage line on stderr) for bad arguments; --doctor's own codes otherwise.
+// It reads the slot itself and loads VornService.dll only to notify, so it starts beside
+// nothing.
 #include <windows.h>
 
 #include <cerrno>
@@ -16,15 +20,15 @@
 #include <cstring>
 #include <vector>
 
-#include "VornService.h"
 #include "console_output.h"
+#include "doctor.h"
 #include "drop_rule.h"
-#include "slot_view.h"
-#include "win32_owners.h"
+#include "service_link.h"
+#include "slot_state.h"
 
 namespace {
 
-const char kUsage[] = "usage: vorn-notify [CODE | --unsupported | --show]...";
+const char kUsage[] = "usage: vorn-notify [CODE | --unsupported | --show]... | --doctor";
 
 struct Action {
     enum Kind { kUpgradeEvent, kUnsupported, kShow } kind;
@@ -63,41 +67,9 @@ bool ParseActions(int argc, char** argv, std::vector<Action>& actions) {
     return !actions.empty();
 }
 
-// The slot as read from outside, as any process of the session may.
-struct SlotState {
-    bool available = false;
-    uint32_t value = 0;
-    DWORD process = 0;  // of the window in the slot; 0 when it is not a live window
-
-    HWND window() const { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
-    bool live() const { return process != 0; }
-    // Why a notification cannot reach a host window; null when it can.
-    const char* whyUndeliverable() const {
-        if (!available) {
-            return "the slot is not available in this session";
-        }
-        if (value == 0) {
-            return "no host window is stored in the slot";
-        }
-        return live() ? nullptr : "the slot holds no live window";
-    }
-};
-
-SlotState ReadSlot() {
-    SlotState state;
-    // Opened and mapped as the DLL maps it, so that what counts as usable is the same.
-    const vorn::win32::UniqueHandle mapping(
-        OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, VORN_HWND_SLOT_NAME));
-    const vorn::win32::UniqueView view = vorn::hostlink::MapSlotView(mapping.get());
-    state.available = static_cast<bool>(view);
-    if (state.available) {
-        state.value = *static_cast<const volatile uint32_t*>(view.get());
-    }
-    if (state.value != 0 && IsWindow(state.window())) {
-        GetWindowThreadProcessId(state.window(), &state.process);
-    }
-    return state;
-}
+using vorn::notifier::ReadSlot;
+using vorn::notifier::ServiceLink;
+using vorn::notifier::SlotState;
 
 void Show() {
     const SlotState slot = ReadSlot();
@@ -115,12 +87,12 @@ void Show() {
 // This process's calls as the DLL counts them, to tell a dropped call from a lost one.
 using Tally = vorn::hostlink::EventTally;
 
-bool NotifyUpgrade(int32_t code, Tally& tally) {
+bool NotifyUpgrade(int32_t code, Tally& tally, const ServiceLink& service) {
     const SlotState slot = ReadSlot();
     const Tally before = tally;
     tally = vorn::hostlink::Counted(before, code);
     const bool dropped = vorn::hostlink::Drops(before, tally);
-    NotifyUpgradeEvent(code);  // counted by the DLL whether or not it can be delivered
+    service.NotifyUpgradeEvent(code);  // counted by the DLL whether or not it can be delivered
     if (dropped) {
         std::printf("vorn-notify: NotifyUpgradeEvent(%d) dropped by the rule (the first event "
                     "was 3)\n", code);
@@ -134,22 +106,33 @@ bool NotifyUpgrade(int32_t code, Tally& tally) {
     return true;
 }
 
-bool NotifyUnsupported() {
+bool NotifyUnsupported(const ServiceLink& service) {
     if (const char* why = ReadSlot().whyUndeliverable()) {
         std::printf("vorn-notify: NotifyUnsupportedType() not delivered: %s\n", why);
         return false;
     }
-    const bool posted = NotifyUnsupportedType() != FALSE;
+    const bool posted = service.NotifyUnsupportedType() != FALSE;
     std::printf("vorn-notify: NotifyUnsupportedType() %s\n", posted ? "posted" : "failed");
     return posted;
 }
 
-bool Perform(const Action& action, Tally& tally) {
+// Loads VornService.dll at the first notification; false, having said why, when it does
+// not load.
+bool Linked(ServiceLink& service) {
+    std::string problem;
+    if (service.Load(problem)) {
+        return true;
+    }
+    std::printf("vorn-notify: %s\n", problem.c_str());
+    return false;
+}
+
+bool Perform(const Action& action, Tally& tally, ServiceLink& service) {
     switch (action.kind) {
     case Action::kUpgradeEvent:
-        return NotifyUpgrade(action.code, tally);
+        return Linked(service) && NotifyUpgrade(action.code, tally, service);
     case Action::kUnsupported:
-        return NotifyUnsupported();
+        return Linked(service) && NotifyUnsupported(service);
     case Action::kShow:
         Show();
         return true;
@@ -161,15 +144,19 @@ bool Perform(const Action& action, Tally& tally) {
 
 int main(int argc, char** argv) {
     vorn::common::SetUpConsoleOutput();
+    if (argc == 2 && std::strcmp(argv[1], "--doctor") == 0) {
+        return vorn::notifier::Doctor();
+    }
     std::vector<Action> actions;
     if (!ParseActions(argc, argv, actions)) {
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
     Tally tally;
+    ServiceLink service;
     bool allPosted = true;
     for (const Action& action : actions) {
-        allPosted = Perform(action, tally) && allPosted;
+        allPosted = Perform(action, tally, service) && allPosted;
         std::fflush(stdout);
     }
     return allPosted ? 0 : 1;

@@ -21,6 +21,7 @@
 #include "proc_address.h"
 #include "module_path.h"
 #include "process.h"
+#include "process_start.h"
 #include "win32_owners.h"
 
 namespace {
@@ -508,8 +509,18 @@ TEST(Slot, AHugeSquattingSectionCostsOneGranuleOfAddressSpace) {
 }
 
 // vorn-notify, run against each state the slot can be in: it fails (exit 1) when a
-// notification cannot reach a host window, and a call that the rule drops is no failure.
-enum class SlotSituation { kEmpty, kLiveWindow, kDeadWindow, kUnavailable };
+// notification cannot reach a host window, and a call that the rule drops is no failure;
+// --doctor says what stands in the way (exit 3 when the window's thread does not respond).
+enum class SlotSituation {
+    kNoHolder,        // no process of the session holds the slot
+    kEmpty,           // a block that holds 0
+    kLiveWindow,      // this thread's window, answering what is sent to it
+    kHungWindow,      // a window whose thread neither pumps nor answers
+    kDeadWindow,      // a window that has been destroyed
+    kMutex,           // the name held by objects of other kinds
+    kImageSection,
+    kReservedSection,
+};
 
 struct NotifierCase {
     const char* name;
@@ -517,32 +528,90 @@ struct NotifierCase {
     const wchar_t* arguments;
     int exitCode;
     std::vector<Posted> expected;
+    std::vector<std::string> output = {};  // parts of what it prints
 };
 
 void PrintTo(const NotifierCase& c, std::ostream* os) { *os << c.name; }
+
+// A window whose thread does not pump: it is blocked until the object goes.
+class HungWindow {
+public:
+    HungWindow() : release_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        const UniqueHandle created(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        thread_ = std::thread([this, &created] {
+            const vorn::win32::UniqueWindow window = vorn::win32::CreateMessageWindow();
+            value_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window.get()));
+            SetEvent(created.get());
+            WaitForSingleObject(release_.get(), INFINITE);
+        });
+        WaitForSingleObject(created.get(), 10000);
+    }
+    ~HungWindow() {
+        SetEvent(release_.get());
+        thread_.join();
+    }
+    HungWindow(const HungWindow&) = delete;
+    HungWindow& operator=(const HungWindow&) = delete;
+    uint32_t value() const { return value_; }
+
+private:
+    UniqueHandle release_;
+    uint32_t value_ = 0;
+    std::thread thread_;
+};
+
+UniqueHandle CreateEmptyBlock() {
+    return UniqueHandle(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                           sizeof(uint32_t), VORN_HWND_SLOT_NAME));
+}
 
 class Notifier : public ::testing::TestWithParam<NotifierCase> {};
 
 TEST_P(Notifier, ExitsWithWhetherItsNotificationsArrived) {
     MessageWindow window;
+    std::unique_ptr<HungWindow> hung;
     uint32_t stored = 0;
-    if (GetParam().situation == SlotSituation::kLiveWindow) {
+    UniqueHandle held;
+    switch (GetParam().situation) {
+    case SlotSituation::kLiveWindow:
         stored = window.value();
-    } else if (GetParam().situation == SlotSituation::kDeadWindow) {
-        MessageWindow gone;
-        stored = gone.value();
+        break;
+    case SlotSituation::kHungWindow:
+        hung = std::make_unique<HungWindow>();
+        stored = hung->value();
+        break;
+    case SlotSituation::kDeadWindow:
+        stored = MessageWindow().value();
+        break;
+    case SlotSituation::kEmpty:
+        held = CreateEmptyBlock();
+        break;
+    case SlotSituation::kMutex:
+        held = CreateMutexSquatter();
+        break;
+    case SlotSituation::kImageSection:
+        held = CreateImageSquatter();
+        break;
+    case SlotSituation::kReservedSection:
+        held = CreateReservedSquatter();
+        break;
+    case SlotSituation::kNoHolder:
+        break;
     }
     std::unique_ptr<SlotHolder> holder;
     if (stored != 0) {
         holder = std::make_unique<SlotHolder>(stored);
         ASSERT_TRUE(holder->WaitUntilStored());
     }
-    const UniqueHandle squatter = GetParam().situation == SlotSituation::kUnavailable
-                                      ? CreateMutexSquatter()
-                                      : UniqueHandle();
     const std::wstring notifier =
         L"\"" + vorn::win32::ExecutableFolder() + L"vorn-notify.exe\" " + GetParam().arguments;
-    EXPECT_EQ(GetParam().exitCode, vorn::test::RunProcess(notifier));
+    std::string output;
+    EXPECT_EQ(GetParam().exitCode,
+              vorn::win32::RunCapturingOutput(notifier, output, 30000, /*answerSentMessages=*/true))
+        << output;
+    for (const std::string& part : GetParam().output) {
+        EXPECT_NE(std::string::npos, output.find(part)) << "\"" << part << "\" not in:\n" << output;
+    }
     EXPECT_EQ(GetParam().expected, window.Drain());
 }
 
@@ -554,8 +623,25 @@ const NotifierCase kNotifierCases[] = {
     {"EmptySlotUnsupported", SlotSituation::kEmpty, L"--unsupported", 1, {}},
     {"DeadWindow", SlotSituation::kDeadWindow, L"4", 1, {}},
     {"DeadWindowUnsupported", SlotSituation::kDeadWindow, L"--unsupported", 1, {}},
-    {"UnavailableSlot", SlotSituation::kUnavailable, L"4 --unsupported", 1, {}},
-    {"ShowAloneIsNoNotification", SlotSituation::kEmpty, L"--show", 0, {}},
+    {"UnavailableSlot", SlotSituation::kMutex, L"4 --unsupported", 1, {}},
+    {"ShowAloneIsNoNotification", SlotSituation::kNoHolder, L"--show", 0, {}},
+    // The doctor posts nothing; it says what it finds, and what to do.
+    {"DoctorNoHolder", SlotSituation::kNoHolder, L"--doctor", 1, {},
+     {"slot: no process of this session holds it; start the host"}},
+    {"DoctorEmptySlot", SlotSituation::kEmpty, L"--doctor", 1, {},
+     {"slot: available", "value: 0: no window stored"}},
+    {"DoctorLiveWindow", SlotSituation::kLiveWindow, L"--doctor", 0, {},
+     {"slot: available", "is a live window of process", "hostlink_tests.exe", "thread: responds",
+      "integrity: the window's process runs at 0x00003000, this one at 0x00003000"}},
+    {"DoctorHungWindow", SlotSituation::kHungWindow, L"--doctor", 3, {},
+     {"is a live window of process", "thread: does not respond within 500 ms"}},
+    {"DoctorDeadWindow", SlotSituation::kDeadWindow, L"--doctor", 1, {}, {"is not a window"}},
+    {"DoctorMutex", SlotSituation::kMutex, L"--doctor", 1, {},
+     {"slot: not available: the name VornHWND is held by a mutex (type Mutant)"}},
+    {"DoctorImageSection", SlotSituation::kImageSection, L"--doctor", 1, {},
+     {"held by an image section"}},
+    {"DoctorReservedSection", SlotSituation::kReservedSection, L"--doctor", 1, {},
+     {"held by a reserved section"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Notifier, ::testing::ValuesIn(kNotifierCases),

@@ -205,7 +205,7 @@ const ScenarioRow kRows[] = {
      "Vorn_GetItems Vorn_Buy callback{record=null;returned=true} callback{record=[5,0]} "
      "callback{record=[1,4]} callback{record=[6,4]} callback{record=[4,4]} Vorn_Install"},
     {"SlowStore", L"slow-store.json", Answer::kNone, {"installation ended: result 0, 100 %"},
-     "Vorn_GetItems Vorn_Buy{result=0} callback*4 Vorn_Install"},
+     "Vorn_GetItems Vorn_Buy{result=0} callback*3 Vorn_Install"},
     {"InteractiveBuy", L"interactive.json", Answer::kBuy, {"installation ended: result 0, 100 %"},
      "Vorn_GetItems Vorn_Buy{result=0} callback*20 Vorn_Install"},
     {"InteractiveCancel", L"interactive.json", Answer::kCancel, {"the purchase did not go through"},

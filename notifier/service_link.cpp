@@ -1,0 +1,44 @@
+#include "service_link.h"
+
+#include "VornService.h"
+#include "module_path.h"
+#include "proc_address.h"
+
+namespace vorn::notifier {
+namespace {
+
+bool Beside(const wchar_t* file) {
+    return GetFileAttributesW((win32::ExecutableFolder() + file).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+bool ServiceLink::Load(std::string& problem) {
+    if (notifyUpgrade_ != nullptr) {
+        return true;
+    }
+    // Held for the rest of the process, as the DLL holds itself.
+    HMODULE dll = LoadLibraryW(L"VornService.dll");
+    if (dll == nullptr) {
+        const DWORD error = GetLastError();
+        problem = !Beside(L"VornService.dll")
+                      ? "VornService.dll does not load (error " + std::to_string(error) +
+                            "): put vorn-notify.exe in the host's folder, beside VornService.dll "
+                            "and Vorn.dll"
+                      : "VornService.dll does not load (error " + std::to_string(error) + "): " +
+                            (Beside(L"Vorn.dll") ? std::string("one of the DLLs it needs is missing")
+                                                 : std::string("Vorn.dll, which it needs, is not beside it")) +
+                            "; the host's folder has both";
+        return false;
+    }
+    notifyUpgrade_ = win32::ProcAddress<decltype(notifyUpgrade_)>(dll, "NotifyUpgradeEvent");
+    notifyUnsupported_ = win32::ProcAddress<decltype(notifyUnsupported_)>(dll, "NotifyUnsupportedType");
+    if (notifyUpgrade_ == nullptr || notifyUnsupported_ == nullptr) {
+        problem = "VornService.dll lacks NotifyUpgradeEvent or NotifyUnsupportedType";
+        notifyUpgrade_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vorn::notifier
