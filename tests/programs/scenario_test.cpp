@@ -7,8 +7,8 @@
 #include <windows.h>
 
 #include <atomic>
-#include <nlohmann/json.hpp>
-#include <regex>
+#include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -87,49 +87,107 @@ private:
     std::thread thread_;
 };
 
-std::vector<nlohmann::json> TraceLines(const std::string& text) {
-    std::vector<nlohmann::json> lines;
+// One line of the trace: its members, each value as its JSON text (strings without their
+// quotes). The simulator writes flat objects whose values are numbers, strings, null,
+// booleans or arrays of numbers.
+using TraceLine = std::map<std::string, std::string>;
+
+// The JSON text of the value at `at`, moving past it; strings lose their quotes and
+// escapes.
+std::string Value(const std::string& line, size_t& at) {
+    std::string value;
+    if (line[at] == '"') {
+        for (++at; at < line.size() && line[at] != '"'; ++at) {
+            value += line[at] == '\\' ? line[++at] : line[at];
+        }
+        ++at;
+        return value;
+    }
+    const size_t end = line[at] == '[' ? line.find(']', at) + 1 : line.find_first_of(",}", at);
+    value = line.substr(at, end - at);
+    at = end;
+    return value;
+}
+
+TraceLine ParseLine(const std::string& line) {
+    TraceLine members;
+    size_t at = 1;  // past the opening brace
+    while (at < line.size() && line[at] == '"') {
+        const size_t close = line.find('"', at + 1);
+        const std::string name = line.substr(at + 1, close - at - 1);
+        at = close + 2;  // past the quote and the colon
+        members[name] = Value(line, at);
+        at += line[at] == ',' ? 1 : 0;
+    }
+    return members;
+}
+
+std::vector<TraceLine> TraceLines(const std::string& text) {
+    std::vector<TraceLine> lines;
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);) {
-        lines.push_back(nlohmann::json::parse(line));
+        lines.push_back(ParseLine(line));
     }
     return lines;
 }
 
-std::string FieldText(const nlohmann::json& value) {
-    return value.is_string() ? value.get<std::string>() : value.dump();
+// One word of ScenarioRow::trace: the entry, how many (0 for any number), the fields.
+struct Expected {
+    std::string entry;
+    bool repeated = false;
+    size_t count = 1;
+    std::vector<std::string> fields;
+};
+
+Expected ParseExpected(const std::string& word) {
+    Expected expected;
+    const size_t brace = word.find('{');
+    std::string head = word.substr(0, brace);
+    if (const size_t star = head.find('*'); star != std::string::npos) {
+        expected.repeated = true;
+        expected.count = star + 1 < head.size() ? std::stoul(head.substr(star + 1)) : 0;
+        head.erase(star);
+    }
+    expected.entry = head;
+    if (brace != std::string::npos) {
+        std::istringstream fields(word.substr(brace + 1, word.size() - brace - 2));
+        for (std::string field; std::getline(fields, field, ';');) {
+            expected.fields.push_back(field);
+        }
+    }
+    return expected;
+}
+
+void ExpectFields(const TraceLine& line, const Expected& expected) {
+    for (const std::string& field : expected.fields) {
+        const size_t sign = field.find_first_of("=~");
+        const std::string name = field.substr(0, sign);
+        const auto found = line.find(name);
+        ASSERT_NE(line.end(), found) << expected.entry << " has no " << name;
+        if (field[sign] == '=') {
+            EXPECT_EQ(field.substr(sign + 1), found->second) << expected.entry << "." << name;
+        } else {
+            EXPECT_NE(std::string::npos, found->second.find(field.substr(sign + 1)))
+                << expected.entry << "." << name;
+        }
+    }
 }
 
 // Checks `lines` against the expectation grammar of ScenarioRow::trace.
-void ExpectTrace(const std::vector<nlohmann::json>& lines, const std::string& expected) {
-    static const std::regex token(R"((\w+)(\*(\d*))?(\{([^}]*)\})?)");
-    std::istringstream words(expected);
+void ExpectTrace(const std::vector<TraceLine>& lines, const std::string& words) {
+    std::istringstream stream(words);
     size_t at = 0;
-    for (std::string word; words >> word;) {
-        std::smatch parts;
-        ASSERT_TRUE(std::regex_match(word, parts, token)) << "bad expectation " << word;
-        const std::string entry = parts[1];
-        const bool repeated = parts[2].matched;
-        const size_t count = parts[3].length() > 0 ? std::stoul(parts[3]) : 1;
+    for (std::string word; stream >> word;) {
+        const Expected expected = ParseExpected(word);
         size_t seen = 0;
-        while (at < lines.size() && lines[at]["entry"] == entry && (repeated ? true : seen < 1)) {
-            std::istringstream fields(parts[5].str());
-            for (std::string field; std::getline(fields, field, ';');) {
-                const size_t sign = field.find_first_of("=~");
-                const std::string name = field.substr(0, sign);
-                ASSERT_TRUE(lines[at].contains(name)) << entry << " has no " << name;
-                const std::string value = FieldText(lines[at][name]);
-                if (field[sign] == '=') {
-                    EXPECT_EQ(field.substr(sign + 1), value) << entry << "." << name;
-                } else {
-                    EXPECT_NE(std::string::npos, value.find(field.substr(sign + 1))) << entry << "." << name;
-                }
-            }
+        while (at < lines.size() && lines[at].at("entry") == expected.entry &&
+               (expected.repeated || seen < 1)) {
+            ExpectFields(lines[at], expected);
             ++at;
             ++seen;
         }
-        if (!repeated || parts[3].length() > 0) {
-            EXPECT_EQ(count, seen) << "lines of " << entry << " before line " << at;
+        if (!expected.repeated || expected.count > 0) {
+            EXPECT_EQ(expected.count, seen) << "lines of " << expected.entry << " before line " << at;
         }
     }
     EXPECT_EQ(lines.size(), at) << "the trace goes on past what was expected";
@@ -137,14 +195,14 @@ void ExpectTrace(const std::vector<nlohmann::json>& lines, const std::string& ex
 
 // What every line holds, whatever the entry: the process, an increasing sequence, a thread
 // and a time.
-void ExpectWellFormed(const std::vector<nlohmann::json>& lines) {
-    int64_t last = 0;
-    for (const nlohmann::json& line : lines) {
+void ExpectWellFormed(const std::vector<TraceLine>& lines) {
+    long long last = 0;
+    for (const TraceLine& line : lines) {
         for (const char* field : {"pid", "seq", "thread", "ms", "entry"}) {
-            ASSERT_TRUE(line.contains(field)) << line.dump();
+            ASSERT_EQ(1u, line.count(field)) << "a line without " << field;
         }
-        EXPECT_GT(line["seq"].get<int64_t>(), last);
-        last = line["seq"].get<int64_t>();
+        EXPECT_GT(std::stoll(line.at("seq")), last);
+        last = std::stoll(line.at("seq"));
     }
 }
 
@@ -179,7 +237,7 @@ TEST_P(ShippedScenarios, ShowWhatTheTableSays) {
     }
     EXPECT_EQ(0, code) << output;
     ExpectInOrder(output, row.output);
-    const std::vector<nlohmann::json> lines = TraceLines(trace.Read());
+    const std::vector<TraceLine> lines = TraceLines(trace.Read());
     ExpectWellFormed(lines);
     ExpectTrace(lines, row.trace);
 }
@@ -227,11 +285,11 @@ TEST(DemoScenario, BuysWithItsWindowAsTheOwner) {
     ASSERT_EQ(0, vorn::win32::RunCapturingOutput(
                      L"\"" + vorn::win32::ExecutableFolder() + L"vorn-demo.exe\"", output, 60000))
         << output;
-    std::smatch window;
-    ASSERT_TRUE(std::regex_search(output, window, std::regex("host window: 0x([0-9A-F]+)"))) << output;
+    const size_t window = output.find("host window: 0x");
+    ASSERT_NE(std::string::npos, window) << output;
     char owner[16];
-    std::snprintf(owner, sizeof(owner), "0x%08lX", std::stoul(window[1].str(), nullptr, 16));
-    const std::vector<nlohmann::json> lines = TraceLines(trace.Read());
+    std::snprintf(owner, sizeof(owner), "0x%08lX", std::stoul(output.substr(window + 15), nullptr, 16));
+    const std::vector<TraceLine> lines = TraceLines(trace.Read());
     ExpectWellFormed(lines);
     ExpectTrace(lines, "Vorn_GetItems Vorn_Buy{owner=" + std::string(owner) +
                            ";itemId=1200} callback*20 Vorn_Install{kind=downloadEXE;result=0}");
