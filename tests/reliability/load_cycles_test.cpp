@@ -1,7 +1,8 @@
-// A host that loads and frees VornService.dll without end. The DLL stays loaded from the
-// first load on, so after it nothing may grow: no handle, no Unix descriptor, no TLS
-// index, no memory and no address space. Each cycle stores a handle in the slot, notifies
-// and asks for the purchase data folder, then frees the DLL.
+// A host that loads and frees VornService.dll, or the store simulator, without end. Each
+// stays loaded from its first load on, so after it nothing may grow: no handle, no Unix
+// descriptor, no TLS index, no memory and no address space. Each cycle of VornService.dll
+// stores a handle in the slot, notifies and asks for the purchase data folder; each of
+// the simulator asks for the catalog.
 //
 // The slot outlives every cycle (the process keeps the block open), so this program runs
 // in the slot tests' prefix, under their lock. It loads the DLL itself, by name.
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "VornService.h"
 #include "VornStandin.h"
@@ -27,23 +29,45 @@ using namespace vorn::win32;
 using vorn::test::MeasureProcessResources;
 using vorn::test::ProcessResources;
 
-bool ServiceLoaded() { return GetModuleHandleW(L"VornService.dll") != nullptr; }
+// What a cycle does with the DLL between its load and its free; false when the DLL lacks
+// what it uses.
+using UseFn = bool (*)(HMODULE dll, HWND window);
 
-// One cycle of a host that loads the DLL, uses it and frees it again.
-bool LoadUseFree(HWND window) {
-    HMODULE dll = LoadLibraryW(L"VornService.dll");
-    if (dll == nullptr) {
-        return false;
-    }
+bool UseTheService(HMODULE dll, HWND window) {
     auto store = ProcAddress<decltype(&SetVornHwnd)>(dll, "SetVornHwnd");
     auto notify = ProcAddress<decltype(&NotifyUnsupportedType)>(dll, "NotifyUnsupportedType");
     auto path = ProcAddress<decltype(&VornService_GetVornPath)>(dll, "VornService_GetVornPath");
-    const bool used = store != nullptr && notify != nullptr && path != nullptr;
-    if (used) {
-        store(window);
-        notify();
-        path(nullptr, 0);
+    if (store == nullptr || notify == nullptr || path == nullptr) {
+        return false;
     }
+    store(window);
+    notify();
+    path(nullptr, 0);
+    return true;
+}
+
+bool UseTheSimulator(HMODULE dll, HWND) {
+    auto getItems = ProcAddress<decltype(&Vorn_GetItems)>(dll, "Vorn_GetItems");
+    const Vorn_CategoryNode* root = nullptr;
+    return getItems != nullptr && getItems(&root) == VORN_OK && root != nullptr;
+}
+
+struct CycledDll {
+    const char* name;
+    const wchar_t* file;
+    UseFn use;
+    bool storesTheWindow;
+};
+
+void PrintTo(const CycledDll& dll, std::ostream* os) { *os << dll.name; }
+
+// One cycle of a host that loads the DLL, uses it and frees it again.
+bool LoadUseFree(const CycledDll& cycled, HWND window) {
+    HMODULE dll = LoadLibraryW(cycled.file);
+    if (dll == nullptr) {
+        return false;
+    }
+    const bool used = cycled.use(dll, window);
     FreeLibrary(dll);
     return used;
 }
@@ -58,30 +82,35 @@ constexpr size_t kCommittedSlack = 256 * 1024;
 constexpr size_t kAddressSlack = 64 * 1024;
 constexpr long kHandleSlack = 8;  // the system's own, which come and go
 
-TEST(LoadCycles, LeaveNothingBehindAfterTheFirstLoad) {
+class LoadCycles : public ::testing::TestWithParam<CycledDll> {};
+
+// Each DLL in a fresh process, so that nothing else has loaded it first.
+TEST_P(LoadCycles, LeaveNothingBehindAfterTheFirstLoad) {
+    VORN_IN_FRESH_PROCESS();
+    const CycledDll& cycled = GetParam();
     const UniqueWindow window = CreateMessageWindow();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(LoadUseFree(window.get()));  // the first load, and the loader's one-time costs
+    ASSERT_TRUE(LoadUseFree(cycled, window.get()));  // the first load, and its one-time costs
     MSG drained;
     while (PeekMessageW(&drained, nullptr, 0, 0, PM_REMOVE)) {
     }
     const int cycles = Cycles();
     const ProcessResources before = MeasureProcessResources();
     for (int i = 0; i < cycles; ++i) {
-        ASSERT_TRUE(LoadUseFree(window.get())) << "cycle " << i;
+        ASSERT_TRUE(LoadUseFree(cycled, window.get())) << "cycle " << i;
         while (PeekMessageW(&drained, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
     const ProcessResources after = MeasureProcessResources();
-    std::printf("after %d cycles: free TLS indexes %zu -> %zu, committed private %zu -> %zu KiB, "
-                "largest free block %zu -> %zu KiB, handles %ld -> %ld, Unix descriptors "
+    std::printf("%s, after %d cycles: free TLS indexes %zu -> %zu, committed private %zu -> %zu "
+                "KiB, largest free block %zu -> %zu KiB, handles %ld -> %ld, Unix descriptors "
                 "%ld -> %ld\n",
-                cycles, before.freeTlsIndexes, after.freeTlsIndexes, before.committedPrivate / 1024,
-                after.committedPrivate / 1024, before.largestFreeBlock / 1024,
-                after.largestFreeBlock / 1024, before.handles, after.handles,
-                before.unixDescriptors, after.unixDescriptors);
+                cycled.name, cycles, before.freeTlsIndexes, after.freeTlsIndexes,
+                before.committedPrivate / 1024, after.committedPrivate / 1024,
+                before.largestFreeBlock / 1024, after.largestFreeBlock / 1024, before.handles,
+                after.handles, before.unixDescriptors, after.unixDescriptors);
 
-    EXPECT_TRUE(ServiceLoaded()) << "FreeLibrary unloaded the DLL";
+    EXPECT_NE(nullptr, GetModuleHandleW(cycled.file)) << "FreeLibrary unloaded the DLL";
     EXPECT_EQ(before.freeTlsIndexes, after.freeTlsIndexes) << "TLS indexes lost";
     EXPECT_LE(after.committedPrivate, before.committedPrivate + kCommittedSlack)
         << "committed private memory grew from " << before.committedPrivate << " to "
@@ -98,21 +127,34 @@ TEST(LoadCycles, LeaveNothingBehindAfterTheFirstLoad) {
             << "Unix descriptors grew from " << before.unixDescriptors << " to "
             << after.unixDescriptors;
     }
-
-    // What the first cycle stored is still in the block.
-    const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, VORN_HWND_SLOT_NAME));
-    ASSERT_TRUE(mapping);
-    const UniqueView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(uint32_t)));
-    ASSERT_TRUE(view);
-    EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window.get())),
-              *static_cast<const volatile uint32_t*>(view.get()));
+    if (cycled.storesTheWindow) {
+        // What the first cycle stored is still in the block.
+        const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, VORN_HWND_SLOT_NAME));
+        ASSERT_TRUE(mapping);
+        const UniqueView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(uint32_t)));
+        ASSERT_TRUE(view);
+        EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window.get())),
+                  *static_cast<const volatile uint32_t*>(view.get()));
+    }
 }
+
+const CycledDll kCycledDlls[] = {
+    {"VornService", L"VornService.dll", UseTheService, true},
+    {"Simulator", L"Vorn.dll", UseTheSimulator, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dlls, LoadCycles, ::testing::ValuesIn(kCycledDlls),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What the DLL keeps for the process survives a FreeLibrary and a new load: the count of
 // installations that a host polls until they have all ended.
 TEST(Reload, KeepsTheInstallationState) {
     VORN_IN_FRESH_PROCESS();
-    VornStandin_SetInstallScript(nullptr);  // the sample offer, installed at once
+    const HMODULE simulator = LoadLibraryW(L"Vorn.dll");
+    auto script = ProcAddress<decltype(&VornStandin_SetInstallScript)>(simulator,
+                                                                      "VornStandin_SetInstallScript");
+    ASSERT_NE(nullptr, script);
+    script(nullptr);  // the sample offer, installed at once
     UniqueModule dll(LoadLibraryW(L"VornService.dll"));
     ASSERT_TRUE(dll);
     auto buy = ProcAddress<decltype(&VornService_BuyUpgrade)>(dll.get(), "VornService_BuyUpgrade");
