@@ -1,5 +1,6 @@
 # cmake --install: the headers, VornService.dll with its import library, the import
-# library of Vorn.dll and a package config for find_package(VornService).
+# library of Vorn.dll, vorn-notify, the store simulator with its scenarios and a package
+# config for find_package(VornService).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -13,6 +14,20 @@ install(FILES ${PROJECT_BINARY_DIR}/include/libVorn.a DESTINATION ${CMAKE_INSTAL
 # their programs under Wine.
 install(FILES cmake/toolchain-i686-w64-mingw32.cmake DESTINATION ${CMAKE_INSTALL_DATADIR}/VornService)
 install(PROGRAMS cmake/wine-run.sh cmake/wine-prefix.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/VornService)
+# The notifier and slot doctor, which starts beside nothing.
+if(TARGET vorn-notify)
+  install(TARGETS vorn-notify RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+# The store simulator, its control header and its scenarios: never in bin/, so that
+# nobody ships it by mistake.
+if(TARGET vorn_standin)
+  set(simulator_dir ${CMAKE_INSTALL_DATADIR}/VornService/simulator)
+  install(TARGETS vorn_standin
+    RUNTIME DESTINATION ${simulator_dir}
+    ARCHIVE DESTINATION ${simulator_dir})
+  install(FILES vorn-standin/VornStandin.h vorn-standin/sample_offer.h DESTINATION ${simulator_dir})
+  install(FILES ${VORN_SCENARIO_FILES} DESTINATION ${simulator_dir}/scenarios)
+endif()
 # With the shared runtime, its DLLs go beside VornService.dll: a host ships them too.
 if(VORN_SHARED_RUNTIME)
   install(FILES ${VORN_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})

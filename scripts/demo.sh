@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The demo run: the sample host against the stand-in Vorn.dll and its sample catalog,
-# headless, with the notifier started three times while it installs. Without options it
+# The demo run: the sample host against the stand-in Vorn.dll and its shipped scenario
+# offer-and-install (the sample catalog and installation), headless, with the notifier
+# started three times while it installs. Without options it
 # takes those of demo-host/demo.args, which the README's transcript shows.
 #   demo.sh [vorn-demo options...]       (VORN_BUILD_DIR: the build folder)
 set -euo pipefail
@@ -9,4 +10,11 @@ if [ $# -eq 0 ]; then
   mapfile -t args <"$vorn_root/demo-host/demo.args"
   set -- "${args[@]}"
 fi
+# The shipped scenario of the sample: the demo runs as a host developer runs theirs.
+scenario=$vorn_build/bin/scenarios/offer-and-install.json
+case "$(uname -s)" in
+  MINGW* | MSYS*) scenario=$(cygpath -w "$scenario") ;;
+  *) scenario="Z:$scenario" ;;  # Wine's drive for the Unix root
+esac
+export VORN_SIMULATOR_SCENARIO=${VORN_SIMULATOR_SCENARIO:-$scenario}
 vorn_run vorn-demo "$@"

@@ -1,6 +1,7 @@
 # Follows the README's recipe for host projects to the letter: installs this build, builds
 # the host project (whose CMakeLists.txt is the README's) with nothing but the installed
-# toolchain file and the prefix, and runs it with the DLLs beside it, as a host ships them.
+# toolchain file and the prefix, and runs it with the DLLs beside it, as a host ships them,
+# against the package's store simulator.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DPROJECT_DIR=... -DREADME=... [-DNATIVE=ON]
 #         -P check_consumer.cmake
 cmake_policy(VERSION 3.21)
@@ -34,14 +35,29 @@ endif()
 step(${configure})
 step(${CMAKE_COMMAND} --build ${WORK_DIR}/my_player/build)
 
+# The package's own store simulator beside the program, as the README's section on testing
+# a host without the store says, with one of its scenarios and a trace.
 set(folder ${WORK_DIR}/my_player/build)
+set(simulator ${prefix}/share/VornService/simulator)
 file(GLOB dlls ${prefix}/bin/*.dll)
-file(COPY ${dlls} ${BUILD_DIR}/bin/Vorn.dll DESTINATION ${folder})
+file(COPY ${dlls} ${simulator}/Vorn.dll DESTINATION ${folder})
+set(trace ${WORK_DIR}/trace.jsonl)
+if(NATIVE)
+  set(drive "")
+else()
+  set(drive "Z:")  # Wine's drive for the Unix root
+endif()
+set(ENV{VORN_SIMULATOR_SCENARIO} "${drive}${simulator}/scenarios/offer-and-install.json")
+set(ENV{VORN_SIMULATOR_TRACE} "${drive}${trace}")
 if(NATIVE)
   step(${folder}/my_player.exe)
 else()
   step(${prefix}/share/VornService/wine-run.sh ${BUILD_DIR}/wineprefix ${folder}/my_player.exe)
 endif()
 if(NOT last_output MATCHES "consumer: offer Quillo Pro 12 at \\$49\\.99")
-  message(FATAL_ERROR "the consumer did not see the stand-in's offer")
+  message(FATAL_ERROR "the consumer did not see the simulator's offer")
+endif()
+file(READ ${trace} traced)
+if(NOT traced MATCHES "\"entry\":\"Vorn_GetItems\"")
+  message(FATAL_ERROR "the simulator's trace holds no Vorn_GetItems: ${traced}")
 endif()
