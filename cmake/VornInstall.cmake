@@ -9,6 +9,15 @@ install(TARGETS VornService vorn_headers vorn_import EXPORT VornServiceTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES include/VornService.h include/Vorn.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# What each toolchain links with: the .def of the export table, the MSVC-format import
+# library of the C interface, and the mingw import library under the name that
+# `-static -lVornService` finds (ld skips .dll.a files under -static).
+install(FILES dll/VornService.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES $<TARGET_LINKER_FILE:VornService> DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RENAME libVornService.a)
+if(VORN_MSVC_IMPORT_LIB)
+  install(FILES ${VORN_MSVC_IMPORT_LIB} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 install(FILES ${PROJECT_BINARY_DIR}/include/libVorn.a DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The toolchain file that host projects configure with, and the scripts with which it runs
 # their programs under Wine.

@@ -50,6 +50,25 @@
 extern "C" {
 #endif
 
+/* The version of this header. The DLL's own answers VornService_GetVersion(); a host that
+ * needs what this header declares refuses a DLL whose version is older. Within a major
+ * version no export is removed or renumbered, and each structure of the C interface keeps
+ * its size field first. */
+#define VORN_SERVICE_VERSION_MAJOR 1
+#define VORN_SERVICE_VERSION_MINOR 1
+#define VORN_SERVICE_VERSION_PATCH 0
+#define VORN_SERVICE_VERSION_STRING "1.1.0"
+/* A version packed as VornService_GetVersion returns it: major << 16 | minor << 8 | patch. */
+#define VORN_SERVICE_MAKE_VERSION(major, minor, patch) \
+    (((uint32_t)(major) << 16) | ((uint32_t)(minor) << 8) | (uint32_t)(patch))
+#define VORN_SERVICE_VERSION                                                    \
+    VORN_SERVICE_MAKE_VERSION(VORN_SERVICE_VERSION_MAJOR, VORN_SERVICE_VERSION_MINOR, \
+                              VORN_SERVICE_VERSION_PATCH)
+
+/* The DLL's version, packed as VORN_SERVICE_MAKE_VERSION packs it. For example:
+ *   if (VornService_GetVersion() < VORN_SERVICE_VERSION) refuse the DLL; */
+VORNSERVICE_API uint32_t __cdecl VornService_GetVersion(void);
+
 /* The name of the shared block that holds the host window, in the session's namespace. */
 #define VORN_HWND_SLOT_NAME L"VornHWND"
 
@@ -145,10 +164,15 @@ VORNSERVICE_API int32_t __cdecl VornService_GetInstallState(VornService_InstallS
 
 #ifdef __cplusplus
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+/* The class is for hosts built with a mingw-w64 GCC, or clang for mingw, which share the
+ * DLL's C++ ABI; other compilers see the C interface and the wrappers below only. */
+#if defined(__MINGW32__) && defined(__GNUC__)
+
+#include <atomic>
 
 /*
  * The process-wide upgrade offer service. Every member runs on the calling thread; none
@@ -261,6 +285,8 @@ struct VornService::Layout {
     static_assert(offsetof(VornService, _latestItem) == 8, "_latestItem comes third");
     static_assert(offsetof(VornService, _downloadProgress) == 12, "_downloadProgress comes last");
 };
+
+#endif /* __MINGW32__ && __GNUC__ */
 
 /*
  * For C++ hosts built with another compiler: the C interface with the texts built on the

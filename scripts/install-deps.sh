@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs on a Debian 12 machine: make, CMake, Ninja, the i686
-# mingw-w64 cross compiler, Wine with its 32-bit part, clang and lld, the GoogleTest and
-# nlohmann-json sources and cppcheck. Does nothing (and needs no network) when everything is present.
+# mingw-w64 cross compiler, Wine with its 32-bit part, clang, lld and llvm (llvm-dlltool),
+# the GoogleTest and nlohmann-json sources, cppcheck, and for `make dist` osslsigncode,
+# openssl and zip. Does nothing (and needs no network) when everything is present.
 # Where there is no apt-get and dpkg, it only checks that the tools are there.
 # As root it installs at once; otherwise through sudo, and without sudo it says what to
 # run as root and installs nothing. It prints one line per step; the package manager's
@@ -12,7 +13,7 @@ packages=(
   make cmake ninja-build
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386
-  clang lld
+  clang lld llvm osslsigncode openssl zip
   googletest nlohmann-json3-dev cppcheck
   ${EXTRA_PACKAGES:-}
 )
@@ -23,7 +24,7 @@ packages=(
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   case "$(uname -s)" in
     MINGW* | MSYS*) tools=(cmake make g++ cppcheck) ;;
-    *) tools=(cmake make ninja i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix wine cppcheck) ;;
+    *) tools=(cmake make ninja i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix wine cppcheck llvm-dlltool) ;;
   esac
   absent=()
   for tool in "${tools[@]}"; do

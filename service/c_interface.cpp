@@ -52,6 +52,8 @@ struct VornServiceInternals {
 
 extern "C" {
 
+uint32_t __cdecl VornService_GetVersion(void) { return VORN_SERVICE_VERSION; }
+
 Vorn_Result __cdecl VornService_InitVorn(void) { return Service().InitVorn(); }
 
 uint32_t __cdecl VornService_GetVornPath(wchar_t* buffer, uint32_t capacity) {

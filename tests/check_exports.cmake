@@ -1,29 +1,45 @@
-# Compares the DLL's export table with the reviewed list in exports.txt, so that any change
-# of the exported names (the flat exports or the class's members) is seen and reviewed.
-#   cmake -DOBJDUMP=... -DDLL=... -DEXPECTED=exports.txt -P check_exports.cmake
+# Holds the DLL's export table to dll/VornService.def, names and ordinals, so that any change
+# of what it exports (the flat exports, the C interface, the class's members) or of an
+# ordinal is seen and reviewed. mingw's ld would also export, under the next ordinal, a
+# dllexport'd symbol that the .def does not list: this is the guard against that.
+#   cmake -DOBJDUMP=... -DDLL=... -DEXPECTED=VornService.def -P check_exports.cmake
 cmake_policy(VERSION 3.21)
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
 endif()
-# Only the names are kept: brackets would confuse CMake's lists.
+if(NOT dump MATCHES "Ordinal Base ([0-9]+)")
+  message(FATAL_ERROR "${DLL} has no export table")
+endif()
+set(base ${CMAKE_MATCH_1})
+# objdump's name table gives each name's ordinal less the base. Brackets would confuse
+# CMake's lists, so each entry becomes "NAME@ORDINAL".
 string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]+\\[[ 0-9]+\\] [^\n]+\n)*)" table "${dump}")
-string(REGEX REPLACE "[ \t]+\\[[ 0-9]+\\] ([^\n]+)\n" "\\1;" actual "${CMAKE_MATCH_1}")
-list(FILTER actual EXCLUDE REGEX "^$")
+string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" entries "${CMAKE_MATCH_1}")
+set(actual "")
+foreach(entry IN LISTS entries)
+  string(REGEX MATCH "\\[ *([0-9]+)\\] (.+)" _ "${entry}")
+  math(EXPR ordinal "${CMAKE_MATCH_1} + ${base}")
+  list(APPEND actual "${CMAKE_MATCH_2}@${ordinal}")
+endforeach()
 list(SORT actual)
 
-file(STRINGS ${EXPECTED} expected)
-list(FILTER expected EXCLUDE REGEX "^#")
+file(STRINGS ${EXPECTED} lines REGEX "^[ \t]+[^ \t;]+ @[0-9]+")
+set(expected "")
+foreach(line IN LISTS lines)
+  string(REGEX MATCH "^[ \t]+([^ \t]+) @([0-9]+)" _ "${line}")
+  list(APPEND expected "${CMAKE_MATCH_1}@${CMAKE_MATCH_2}")
+endforeach()
 list(SORT expected)
 if(NOT actual STREQUAL expected)
   set(added ${actual})
   list(REMOVE_ITEM added ${expected})
   set(removed ${expected})
   list(REMOVE_ITEM removed ${actual})
-  message(FATAL_ERROR "The export table differs from ${EXPECTED}.\n"
+  message(FATAL_ERROR "The export table differs from ${EXPECTED} (NAME@ORDINAL).\n"
                       "  exported but not listed: ${added}\n"
                       "  listed but not exported: ${removed}\n"
-                      "Review the change, then update the list.")
+                      "Review the change; a new export takes the next ordinal, and none moves.")
 endif()
 list(LENGTH actual count)
-message(STATUS "${count} exports, as listed")
+message(STATUS "${count} exports, as listed, at their ordinals")

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +179,37 @@ TEST(CInterface, AnswersWhereAPriceCannotBeCopied) {
     }
     EXPECT_EQ(L'\0', small[0]) << "an empty text, not a cut one";
     EXPECT_EQ(L'x', small[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// The version of the DLL's resource, packed as the header packs versions.
+uint32_t ResourceVersion() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(GetModuleHandleW(L"VornService.dll"), path, MAX_PATH);
+    DWORD ignored = 0;
+    std::vector<unsigned char> data(GetFileVersionInfoSizeW(path, &ignored));
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT size = 0;
+    if (data.empty() || !GetFileVersionInfoW(path, 0, static_cast<DWORD>(data.size()), data.data()) ||
+        !VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &size)) {
+        return 0;
+    }
+    return VORN_SERVICE_MAKE_VERSION(HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
+                                     HIWORD(info->dwFileVersionLS));
+}
+
+// The header, the DLL's answer, its version resource and the package's version agree.
+TEST(Version, AgreesInEveryPlace) {
+    EXPECT_EQ(VORN_SERVICE_VERSION, VornService_GetVersion());
+    EXPECT_EQ(VORN_SERVICE_VERSION, ResourceVersion());
+    EXPECT_STREQ(VORN_PACKAGE_VERSION, VORN_SERVICE_VERSION_STRING);
+    char packed[16];
+    std::snprintf(packed, sizeof(packed), "%u.%u.%u", VORN_SERVICE_VERSION_MAJOR,
+                  VORN_SERVICE_VERSION_MINOR, VORN_SERVICE_VERSION_PATCH);
+    EXPECT_STREQ(VORN_SERVICE_VERSION_STRING, packed);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+/* A host of the MSVC ABI in plain C, built by clang for i686-pc-windows-msvc and linked by
+ * lld-link with /SAFESEH against VornService.lib, as an MSVC host links: it calls every C
+ * export through the import library. It has no C runtime (there is none here for that
+ * target): its own declarations (host_api.h), its own entry point and its own output.
+ * Runs against the stand-in's sample offer and installation. Exit code 0 when every check
+ * passed, after printing "every check passed"; otherwise 1, after naming each failure. */
+#include "host_api.h"
+
+static int failures = 0;
+
+static uint32 Length(const char* text) {
+    uint32 length = 0;
+    while (text[length] != 0) {
+        ++length;
+    }
+    return length;
+}
+
+static void Print(const char* text) {
+    uint32 written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, Length(text), &written, 0);
+}
+
+static void Check(int ok, const char* what) {
+    if (!ok) {
+        Print("FAILED: ");
+        Print(what);
+        Print("\n");
+        ++failures;
+    }
+}
+
+static int SameText(const wchar16* a, const char* b) {
+    uint32 i = 0;
+    for (; a[i] != 0 && b[i] != 0; ++i) {
+        if (a[i] != (wchar16)(unsigned char)b[i]) {
+            return 0;
+        }
+    }
+    return a[i] == 0 && b[i] == 0;
+}
+
+/* A text of the C interface, read as the README says: the size query, then the copy. */
+static int TextIs(uint32 (__cdecl* get)(wchar16*, uint32), const char* expected) {
+    wchar16 buffer[64];
+    const uint32 length = get(0, 0);
+    return length == Length(expected) && length < 64 && get(buffer, length + 1) == length &&
+           SameText(buffer, expected);
+}
+
+static void CheckOffer(void) {
+    static const wchar16 edition[] = {'e', 'd', 'i', 't', 'i', 'o', 'n', 0};
+    wchar16 path[300];
+    void* root = 0;
+    Check(VornService_GetVersion() == ((1u << 16) | (1u << 8) | 0u), "GetVersion is 1.1.0");
+    Check(VornService_InitVorn() == 200, "InitVorn is 200");
+    Check(VornService_GetVornPath(path, 300) > 20, "GetVornPath");
+    Check(VornService_HasOffer() == 1, "HasOffer is 1");
+    Check(TextIs(VornService_GetPrice, "$49.99"), "GetPrice");
+    Check(TextIs(VornService_GetOriginalPrice, "$79.99"), "GetOriginalPrice");
+    Check(VornService_IsDiscounted() == 1, "IsDiscounted is 1");
+    Check(VornService_GetValue(edition) != 0 && SameText(VornService_GetValue(edition), "Gold"),
+          "GetValue");
+    Check(VornService_GetItems(&root) == 0 && root != 0, "GetItems");
+}
+
+static void CheckInstallation(void) {
+    InstallState state = {sizeof(InstallState), 0, 0, 0, 0, 0};
+    uint32 waited = 0;
+    VornService_SetDownloadProgress(-7);
+    Check(VornService_GetDownloadProgress() == -7, "the progress is stored unclamped");
+    Check(VornService_BuyUpgrade(0) == 1, "BuyUpgrade is 1");
+    while (VornService_GetInstallState(&state) == 1 && state.ended < 1 && waited < 20000) {
+        Sleep(20);
+        waited += 20;
+    }
+    Check(state.purchases == 1 && state.ended == 1 && state.lastResult == 0, "the installation ended");
+    Check(VornService_GetDownloadProgress() == 100, "at 100 %");
+}
+
+/* The host link, with no window stored: posts land in this thread's queue. */
+static void CheckFlatExports(void) {
+    Check(IsNoUpsell() == 1, "IsNoUpsell is true");
+    SetVornHwnd(0); /* refused: the slot keeps what it holds */
+    Check(NotifyUnsupportedType() != 0, "NotifyUnsupportedType posts");
+    Check(NotifyUpgradeEvent(5) == 0, "NotifyUpgradeEvent: no event 3 yet");
+}
+
+void __cdecl HostStart(void) {
+    CheckOffer();
+    CheckInstallation();
+    CheckFlatExports();
+    if (failures == 0) {
+        Print("MSVC-ABI host: every check passed\n");
+    }
+    ExitProcess(failures == 0 ? 0 : 1);
+}
