@@ -7,6 +7,11 @@ target_compile_options(vorn_build_flags INTERFACE -Wall -Wextra -Werror)
 target_compile_options(vorn_build_flags INTERFACE
   $<$<CONFIG:Release>:-ffunction-sections -fdata-sections>)
 target_link_options(vorn_build_flags INTERFACE $<$<CONFIG:Release>:-s -Wl,--gc-sections>)
+# Reproducible: no build time in the image, and no build folder in what the compiler
+# records, so that two clean builds in different folders are byte for byte the same.
+target_link_options(vorn_build_flags INTERFACE -Wl,--no-insert-timestamp)
+target_compile_options(vorn_build_flags INTERFACE
+  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
 if(NOT VORN_SHARED_RUNTIME)
   # No libstdc++-6.dll, libgcc_s_dw2-1.dll or libwinpthread-1.dll to ship.
   target_link_options(vorn_build_flags INTERFACE -static)
@@ -54,6 +59,18 @@ function(vorn_compile_as_dll_code target)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
     -fno-asynchronous-unwind-tables)
+endfunction()
+
+# vorn_protect_stack(TARGET): the stack protector on TARGET's code. The guard and the
+# failure routine are the DLL's own (dll/stack_guard.c, library vorn_stack_guard), not
+# libssp's, which would seed from advapi32 at every load; programs that link such code
+# get them too.
+function(vorn_protect_stack target)
+  target_compile_options(${target} PRIVATE -fstack-protector-strong)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    target_link_libraries(${target} INTERFACE vorn_stack_guard)
+  endif()
 endfunction()
 
 # vorn_link_with_dll_start_file_only(TARGET): a DLL that a host may load without end,

@@ -2,7 +2,7 @@
 # the host project (whose CMakeLists.txt is the README's) with nothing but the installed
 # toolchain file and the prefix, and runs it with the DLLs beside it, as a host ships them,
 # against the package's store simulator.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DPROJECT_DIR=... -DREADME=... [-DNATIVE=ON]
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DPROJECT_DIR=... -DREADME=... -DCC=... [-DNATIVE=ON]
 #         -P check_consumer.cmake
 cmake_policy(VERSION 3.21)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -57,6 +57,15 @@ endif()
 if(NOT last_output MATCHES "consumer: offer Quillo Pro 12 at \\$49\\.99")
   message(FATAL_ERROR "the consumer did not see the simulator's offer")
 endif()
+# A C host linked the way mingw links its own libraries, with -static.
+step(${CC} -static -I${prefix}/include ${CMAKE_CURRENT_LIST_DIR}/static_host.c -L${prefix}/lib
+     -lVornService -o ${folder}/static_host.exe)
+if(NATIVE)
+  step(${folder}/static_host.exe)
+else()
+  step(${prefix}/share/VornService/wine-run.sh ${BUILD_DIR}/wineprefix ${folder}/static_host.exe)
+endif()
+
 file(READ ${trace} traced)
 if(NOT traced MATCHES "\"entry\":\"Vorn_GetItems\"")
   message(FATAL_ERROR "the simulator's trace holds no Vorn_GetItems: ${traced}")

@@ -1,0 +1,37 @@
+# Checks what a security scanner reads from the DLL's PE headers: DllCharacteristics with
+# DYNAMIC_BASE (0x40), NX_COMPAT (0x100) and NO_SEH (0x400); base relocations present, so
+# that the image can move; no section both writable and executable; no build time stamped.
+#   cmake -DOBJDUMP=... -DDLL=... -P check_pe_hardening.cmake
+cmake_policy(VERSION 3.21)
+execute_process(COMMAND ${OBJDUMP} -p -h ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p -h ${DLL} failed")
+endif()
+if(NOT dump MATCHES "DllCharacteristics[ \t]+([0-9a-fA-F]+)")
+  message(FATAL_ERROR "${DLL} has no DllCharacteristics")
+endif()
+math(EXPR characteristics "0x${CMAKE_MATCH_1}")
+foreach(flag "DYNAMIC_BASE;64" "NX_COMPAT;256" "NO_SEH;1024")
+  list(GET flag 0 name)
+  list(GET flag 1 bit)
+  math(EXPR set "${characteristics} & ${bit}")
+  if(set EQUAL 0)
+    message(FATAL_ERROR "${DLL} lacks ${name} in its DllCharacteristics (0x${CMAKE_MATCH_1})")
+  endif()
+endforeach()
+if(NOT dump MATCHES "\n +[0-9]+ \\.reloc ")
+  message(FATAL_ERROR "${DLL} has no base relocations: it could not be moved")
+endif()
+# Each section header is followed by a line of its flags; code that is not read-only is
+# writable and executable.
+string(REGEX MATCHALL "\n +[0-9]+ [^ \n]+ [^\n]*\n[^\n]*" sections "${dump}")
+foreach(section IN LISTS sections)
+  if(section MATCHES "CODE" AND NOT section MATCHES "READONLY")
+    string(STRIP "${section}" shown)
+    message(FATAL_ERROR "${DLL} has a section that is writable and executable:\n${shown}")
+  endif()
+endforeach()
+if(NOT dump MATCHES "Time/Date[ \t]+Thu Jan  1 00:00:00 1970")
+  message(FATAL_ERROR "${DLL} carries its build time, so no two builds are alike")
+endif()
+message(STATUS "DllCharacteristics 0x${CMAKE_MATCH_1}: DYNAMIC_BASE, NX_COMPAT, NO_SEH; relocations; no W+X section")
