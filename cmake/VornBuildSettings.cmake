@@ -3,10 +3,14 @@
 add_library(vorn_build_flags INTERFACE)
 target_compile_options(vorn_build_flags INTERFACE -Wall -Wextra -Werror)
 # Release builds ship without symbols (the static runtime's would triple the DLL's size)
-# and without the code nothing calls, which also makes loading cheaper.
+# and without the code nothing calls, which also makes loading cheaper. A target whose
+# VORN_SEPARATE_SYMBOLS property is on keeps them in a file of its own instead
+# (vorn_separate_symbols).
 target_compile_options(vorn_build_flags INTERFACE
   $<$<CONFIG:Release>:-ffunction-sections -fdata-sections>)
-target_link_options(vorn_build_flags INTERFACE $<$<CONFIG:Release>:-s -Wl,--gc-sections>)
+target_link_options(vorn_build_flags INTERFACE
+  $<$<AND:$<CONFIG:Release>,$<NOT:$<BOOL:$<TARGET_PROPERTY:VORN_SEPARATE_SYMBOLS>>>>:-s>
+  $<$<CONFIG:Release>:-Wl,--gc-sections>)
 # Reproducible: no build time in the image, and no build folder in what the compiler
 # records, so that two clean builds in different folders are byte for byte the same.
 target_link_options(vorn_build_flags INTERFACE -Wl,--no-insert-timestamp)
@@ -56,7 +60,8 @@ function(vorn_compile_as_dll_code target)
     return()
   endif()
   set_target_properties(${target} PROPERTIES CXX_STANDARD 20)
-  target_compile_options(${target} PRIVATE
+  # With symbols, which only the DLL keeps (vorn_separate_symbols); others strip them.
+  target_compile_options(${target} PRIVATE -g
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
     -fno-asynchronous-unwind-tables)
 endfunction()
@@ -71,6 +76,23 @@ function(vorn_protect_stack target)
   if(type STREQUAL "STATIC_LIBRARY")
     target_link_libraries(${target} INTERFACE vorn_stack_guard)
   endif()
+endfunction()
+
+# vorn_separate_symbols(TARGET): TARGET ships stripped, with its symbols in TARGET.debug
+# beside it, which .gnu_debuglink names and gdb finds. GCC emits DWARF, not CodeView: there
+# is no PDB. objcopy stamps the current time unless SOURCE_DATE_EPOCH says otherwise.
+function(vorn_separate_symbols target)
+  set_target_properties(${target} PROPERTIES VORN_SEPARATE_SYMBOLS ON)
+  target_compile_options(${target} PRIVATE -g)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> $<TARGET_FILE_NAME:${target}>.debug
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
+            $<TARGET_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+    COMMENT "Keeping the symbols of ${target} in a file of their own"
+    VERBATIM)
 endfunction()
 
 # vorn_link_with_dll_start_file_only(TARGET): a DLL that a host may load without end,
