@@ -1,8 +1,9 @@
 # The project's two commands, for those who have make (./make.sh installs it first):
 #   make demo   build everything and run the sample host against the stand-in Vorn.dll
 #   make test   build everything and run every test under Wine
-# and one more:
+# and two more:
 #   make bench  build everything and print the benchmarks' table
+#   make dist   build everything and write the release archive in dist/
 # Each first installs what is missing (cross compiler, Wine, CMake, GoogleTest sources).
 # PRESET picks the CMake preset (mingw32-wine, or msys2-mingw32 in an MSYS2 shell); the
 # build folder is the preset's.
@@ -12,7 +13,7 @@ BUILD_DIR := $(if $(filter msys2-mingw32,$(PRESET)),build-msys2,build)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build demo test bench clean
+.PHONY: all deps configure build demo test bench dist clean
 
 all: build
 
@@ -49,6 +50,11 @@ test: configure
 
 bench: build
 	@VORN_BUILD_DIR=$(BUILD_DIR) bash scripts/bench.sh
+
+# The release archive, dist/VornService-<version>-win32.zip; signed with SIGN_CERT and
+# SIGN_KEY (PEM files) when they are given.
+dist: build
+	@VORN_BUILD_DIR=$(BUILD_DIR) bash scripts/dist.sh
 
 clean:
 	@rm -rf $(BUILD_DIR)

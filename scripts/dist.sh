@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# make dist: the release archive dist/VornService-<version>-win32.zip (VORN_DIST_DIR names
+# another folder for it), from the build folder (VORN_BUILD_DIR, default build/), which make
+# has just built:
+#   - a second clean build in another folder must give the same VornService.dll,
+#     vorn-notify.exe and simulator, byte for byte (unsigned, before any signing);
+#   - bin/ (VornService.dll with its symbols beside it in VornService.dll.debug, and
+#     vorn-notify.exe), include/, lib/ (the MSVC import library, the .def, the mingw import
+#     libraries), the CMake package, the store simulator, the integration docs, CHANGELOG.md;
+#   - with SIGN_CERT and SIGN_KEY (PEM), the DLL, the notifier and the simulator signed
+#     (scripts/sign.sh; SIGN_TIMESTAMP_URL optional), else a note that it is unsigned;
+#   - SHA256SUMS of every file, taken last.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VORN_BUILD_DIR:-$root/build}
+version=$(sed -n 's/^#define VORN_SERVICE_VERSION_STRING "\(.*\)"$/\1/p' "$root/include/VornService.h")
+name=VornService-$version-win32
+shipped=(VornService.dll vorn-notify.exe Vorn.dll)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "dist: a second clean build, to compare"
+cmake --preset mingw32-wine -S "$root" -B "$work/build" -DVORN_BUILD_TESTS=OFF >/dev/null
+cmake --build "$work/build" --target VornService vorn-notify vorn_standin >/dev/null
+for file in "${shipped[@]}"; do
+  if ! cmp -s "$build/bin/$file" "$work/build/bin/$file"; then
+    echo "dist: $file differs between two clean builds: the build is not reproducible" >&2
+    exit 1
+  fi
+done
+echo "dist: ${shipped[*]} are the same, byte for byte, in both builds"
+
+stage=$work/stage/$name
+cmake --install "$build" --prefix "$stage" >/dev/null
+cp "$build/bin/VornService.dll.debug" "$stage/bin/"
+mkdir -p "$stage/doc"
+cp "$root/README.md" "$stage/doc/"
+cp "$root/docs/"* "$stage/doc/"
+cp "$root/CHANGELOG.md" "$stage/"
+
+if [ -n "${SIGN_CERT:-}" ] && [ -n "${SIGN_KEY:-}" ]; then
+  "$root/scripts/sign.sh" "$stage/bin/VornService.dll" "$stage/bin/vorn-notify.exe" \
+    "$stage/share/VornService/simulator/Vorn.dll"
+  echo "dist: signed VornService.dll, vorn-notify.exe and the simulator's Vorn.dll"
+else
+  echo "dist: the archive is unsigned (give SIGN_CERT and SIGN_KEY, PEM files, to sign it)"
+fi
+
+# Every file stamped alike and listed in one order, so that the archive depends only on
+# what it holds.
+find "$stage" -exec touch -h -d @0 {} +
+(cd "$stage" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort |
+   xargs sha256sum >SHA256SUMS)
+touch -d @0 "$stage/SHA256SUMS" "$stage"
+dist=${VORN_DIST_DIR:-$root/dist}
+mkdir -p "$dist"
+rm -f "$dist/$name.zip"
+(cd "$work/stage" && find "$name" -print | LC_ALL=C sort | zip -X -q -@ "$dist/$name.zip")
+echo "dist: $dist/$name.zip"
