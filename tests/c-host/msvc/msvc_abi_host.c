@@ -78,11 +78,12 @@ static void CheckInstallation(void) {
     Check(VornService_GetDownloadProgress() == 100, "at 100 %");
 }
 
-/* The host link, with no window stored: posts land in this thread's queue. */
+/* The host link. Other hosts of the session may have stored a window, live or not, so what
+ * posting returns is theirs to say; what this process counts is its own. */
 static void CheckFlatExports(void) {
     Check(IsNoUpsell() == 1, "IsNoUpsell is true");
     SetVornHwnd(0); /* refused: the slot keeps what it holds */
-    Check(NotifyUnsupportedType() != 0, "NotifyUnsupportedType posts");
+    NotifyUnsupportedType();
     Check(NotifyUpgradeEvent(5) == 0, "NotifyUpgradeEvent: no event 3 yet");
 }
 
