@@ -57,6 +57,11 @@ endif()
 if(NOT last_output MATCHES "consumer: offer Quillo Pro 12 at \\$49\\.99")
   message(FATAL_ERROR "the consumer did not see the simulator's offer")
 endif()
+# The C example, as the package installs it, built against the installed header: the
+# scenario tests of the package run it.
+step(${CC} -std=c99 -I${prefix}/include ${prefix}/share/VornService/examples/offer.c
+     -o ${folder}/offer.exe)
+
 # A C host linked the way mingw links its own libraries, with -static.
 step(${CC} -static -I${prefix}/include ${CMAKE_CURRENT_LIST_DIR}/static_host.c -L${prefix}/lib
      -lVornService -o ${folder}/static_host.exe)

@@ -1,5 +1,7 @@
 // Every shipped scenario, run through the C example host as a host developer would run
 // their own: what the host prints and what the simulator's trace holds, from one table.
+// VORN_SCENARIO_HOST and VORN_SCENARIO_DIR name another host (one that prints what the C
+// example prints) and another folder of scenarios.
 // The demo's own run shows the owner window in the trace, which the C example (it buys
 // with no owner) cannot.
 #include <gtest/gtest.h>
@@ -216,8 +218,20 @@ void ExpectInOrder(const std::string& output, const std::vector<std::string>& ex
     }
 }
 
+// Where the scenarios and the host come from: this build's, unless the environment names
+// others (the package's test runs the table against a host and scenarios it installed).
+std::wstring FromEnvironment(const wchar_t* name, const std::wstring& otherwise) {
+    wchar_t value[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(value, length) : otherwise;
+}
+
 std::wstring Scenario(const std::wstring& name) {
-    return vorn::win32::ExecutableFolder() + L"scenarios\\" + name;
+    return FromEnvironment(L"VORN_SCENARIO_DIR", vorn::win32::ExecutableFolder() + L"scenarios\\") + name;
+}
+
+std::wstring Host() {
+    return FromEnvironment(L"VORN_SCENARIO_HOST", vorn::win32::ExecutableFolder() + L"offer_example_gcc.exe");
 }
 
 class ShippedScenarios : public ::testing::TestWithParam<ScenarioRow> {};
@@ -231,8 +245,7 @@ TEST_P(ShippedScenarios, ShowWhatTheTableSays) {
     int code = -1;
     {
         const DialogAnswerer answerer(row.answer);
-        code = vorn::win32::RunCapturingOutput(
-            L"\"" + vorn::win32::ExecutableFolder() + L"offer_example_gcc.exe\"", output, 60000);
+        code = vorn::win32::RunCapturingOutput(L"\"" + Host() + L"\"", output, 60000);
         EXPECT_EQ(row.answer != Answer::kNone, answerer.answered()) << "the dialog";
     }
     EXPECT_EQ(0, code) << output;
@@ -264,16 +277,31 @@ const ScenarioRow kRows[] = {
      "callback{record=[1,4]} callback{record=[6,4]} callback{record=[4,4]} Vorn_Install"},
     {"SlowStore", L"slow-store.json", Answer::kNone, {"installation ended: result 0, 100 %"},
      "Vorn_GetItems Vorn_Buy{result=0} callback*3 Vorn_Install"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShippedScenarios, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The rows with the purchase dialog, which is found by its caption: one at a time in the
+// session, so they run apart from the others.
+const ScenarioRow kDialogRows[] = {
     {"InteractiveBuy", L"interactive.json", Answer::kBuy, {"installation ended: result 0, 100 %"},
      "Vorn_GetItems Vorn_Buy{result=0} callback*20 Vorn_Install"},
     {"InteractiveCancel", L"interactive.json", Answer::kCancel, {"the purchase did not go through"},
      "Vorn_GetItems Vorn_Buy{result=3}"},
-    // A scenario that cannot be read serves nothing and says why, once.
-    {"MisspeltKey", L"..\\..\\..\\tests\\programs\\scenarios\\misspelt-key.json", Answer::kNone,
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialog, ShippedScenarios, ::testing::ValuesIn(kDialogRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A scenario that cannot be read serves nothing and says why, once. (Not a shipped one: a
+// file of the tests, which the build puts beside its scenarios.)
+const ScenarioRow kRefusedRows[] = {
+    {"MisspeltKey", L"..\\test-scenarios\\misspelt-key.json", Answer::kNone,
      {"no upgrade offer"}, "scenario{error~purchse:} Vorn_GetItems{result=1;root=0x00000000}"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, ShippedScenarios, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Refused, ShippedScenarios, ::testing::ValuesIn(kRefusedRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The demo's run of the sample scenario: the owner of the purchase is the demo's window.
