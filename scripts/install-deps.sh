@@ -23,7 +23,7 @@ packages=(
 # missing are named. The MSYS2 build runs its programs directly and needs no Wine.
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   case "$(uname -s)" in
-    MINGW* | MSYS*) tools=(cmake make g++ cppcheck) ;;
+    MINGW* | MSYS*) tools=(cmake make g++ cppcheck llvm-dlltool) ;;
     *) tools=(cmake make ninja i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix wine cppcheck llvm-dlltool) ;;
   esac
   absent=()
