@@ -18,6 +18,8 @@
 #include "fresh_process.h"
 #include "offer.h"
 #include "offer_selection.h"
+#include "module_path.h"
+#include "process_start.h"
 #include "race.h"
 
 namespace {
@@ -125,6 +127,16 @@ TEST(Concurrency, InstallStateSnapshotsAlwaysAddUp) {
     state.size = sizeof(state);
     ASSERT_EQ(1, VornService_GetInstallState(&state));
     EXPECT_EQ(uint32_t{kBuyers * kPurchasesEach}, state.purchases);
+}
+
+// The DLL's own stack guard and failure routine, on a frame that overruns its buffer: the
+// process ends at once with STATUS_STACK_BUFFER_OVERRUN, and the frame never returns.
+TEST(StackProtector, ASmashedFrameEndsTheProcessAtOnce) {
+    std::string output;
+    const int code = vorn::win32::RunCapturingOutput(
+        L"\"" + vorn::win32::ExecutableFolder() + L"stack_smash.exe\"", output, 30000);
+    EXPECT_EQ(0xC0000409u, static_cast<uint32_t>(code));
+    EXPECT_EQ(std::string::npos, output.find("returned")) << output;
 }
 
 }  // namespace
