@@ -4,10 +4,8 @@
 # dllexport'd symbol that the .def does not list: this is the guard against that.
 #   cmake -DOBJDUMP=... -DDLL=... -DEXPECTED=VornService.def -P check_exports.cmake
 cmake_policy(VERSION 3.21)
-execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/read_pe.cmake)
+vorn_read_pe(-p)
 if(NOT dump MATCHES "Ordinal Base ([0-9]+)")
   message(FATAL_ERROR "${DLL} has no export table")
 endif()

@@ -2,16 +2,8 @@
 # and Vorn.dll.
 #   cmake -DOBJDUMP=... -DDLL=... [-DSHARED_RUNTIME=ON] -P check_imports.cmake
 cmake_policy(VERSION 3.21)
-execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
-endif()
-if(NOT dump MATCHES "file format pei-i386")
-  message(FATAL_ERROR "${DLL} is not a PE32 i386 file")
-endif()
-if(NOT dump MATCHES "Characteristics [^\n]*\n([^\n]*\n)*[ \t]*DLL\n")
-  message(FATAL_ERROR "${DLL} is not marked as a DLL")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/read_pe.cmake)
+vorn_read_pe(-p)
 
 # shell32 and shlwapi are loaded only when the purchase data folder is first asked for.
 set(allowed kernel32.dll user32.dll msvcrt.dll vorn.dll)

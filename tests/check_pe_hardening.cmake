@@ -3,10 +3,8 @@
 # that the image can move; no section both writable and executable; no build time stamped.
 #   cmake -DOBJDUMP=... -DDLL=... -P check_pe_hardening.cmake
 cmake_policy(VERSION 3.21)
-execute_process(COMMAND ${OBJDUMP} -p -h ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} -p -h ${DLL} failed")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/read_pe.cmake)
+vorn_read_pe(-p -h)
 if(NOT dump MATCHES "DllCharacteristics[ \t]+([0-9a-fA-F]+)")
   message(FATAL_ERROR "${DLL} has no DllCharacteristics")
 endif()

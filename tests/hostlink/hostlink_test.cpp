@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "VornService.h"
@@ -565,39 +566,39 @@ UniqueHandle CreateEmptyBlock() {
                                            sizeof(uint32_t), VORN_HWND_SLOT_NAME));
 }
 
+// What holds the slot's name in the situations that need no window: an empty block of
+// this process's, or a squatter of another kind.
+UniqueHandle HoldTheName(SlotSituation situation) {
+    static const std::pair<SlotSituation, UniqueHandle (*)()> holders[] = {
+        {SlotSituation::kEmpty, CreateEmptyBlock},
+        {SlotSituation::kMutex, CreateMutexSquatter},
+        {SlotSituation::kImageSection, CreateImageSquatter},
+        {SlotSituation::kReservedSection, CreateReservedSquatter},
+    };
+    for (const auto& [kind, create] : holders) {
+        if (kind == situation) {
+            return create();
+        }
+    }
+    return UniqueHandle();
+}
+
 class Notifier : public ::testing::TestWithParam<NotifierCase> {};
 
 TEST_P(Notifier, ExitsWithWhetherItsNotificationsArrived) {
     MessageWindow window;
     std::unique_ptr<HungWindow> hung;
     uint32_t stored = 0;
-    UniqueHandle held;
-    switch (GetParam().situation) {
-    case SlotSituation::kLiveWindow:
+    const SlotSituation situation = GetParam().situation;
+    if (situation == SlotSituation::kLiveWindow) {
         stored = window.value();
-        break;
-    case SlotSituation::kHungWindow:
+    } else if (situation == SlotSituation::kHungWindow) {
         hung = std::make_unique<HungWindow>();
         stored = hung->value();
-        break;
-    case SlotSituation::kDeadWindow:
+    } else if (situation == SlotSituation::kDeadWindow) {
         stored = MessageWindow().value();
-        break;
-    case SlotSituation::kEmpty:
-        held = CreateEmptyBlock();
-        break;
-    case SlotSituation::kMutex:
-        held = CreateMutexSquatter();
-        break;
-    case SlotSituation::kImageSection:
-        held = CreateImageSquatter();
-        break;
-    case SlotSituation::kReservedSection:
-        held = CreateReservedSquatter();
-        break;
-    case SlotSituation::kNoHolder:
-        break;
     }
+    const UniqueHandle held = HoldTheName(situation);
     std::unique_ptr<SlotHolder> holder;
     if (stored != 0) {
         holder = std::make_unique<SlotHolder>(stored);

@@ -29,6 +29,11 @@ using vorn::test::TempFile;
 
 enum class Answer { kNone, kBuy, kCancel };
 
+// The rows are run in groups: the plain ones side by side in shards; those with the
+// purchase dialog, which is found by its caption, one at a time in the session; and the
+// refused scenario, a file of the tests' own, only against this build.
+enum class Group { kPlain, kDialog, kRefused };
+
 struct ScenarioRow {
     const char* name;
     std::wstring scenario;  // a file of bin/scenarios/, or of the tests' own
@@ -37,6 +42,7 @@ struct ScenarioRow {
     // The trace's entries in order: "Entry", "Entry*N" (N of them), "Entry*" (any number),
     // "Entry{field=value;field~part}" (the field's value, or a part of it; no blanks).
     const char* trace;
+    Group group = Group::kPlain;
 };
 
 void PrintTo(const ScenarioRow& row, std::ostream* os) { *os << row.name; }
@@ -277,32 +283,32 @@ const ScenarioRow kRows[] = {
      "callback{record=[1,4]} callback{record=[6,4]} callback{record=[4,4]} Vorn_Install"},
     {"SlowStore", L"slow-store.json", Answer::kNone, {"installation ended: result 0, 100 %"},
      "Vorn_GetItems Vorn_Buy{result=0} callback*3 Vorn_Install"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Rows, ShippedScenarios, ::testing::ValuesIn(kRows),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The rows with the purchase dialog, which is found by its caption: one at a time in the
-// session, so they run apart from the others.
-const ScenarioRow kDialogRows[] = {
     {"InteractiveBuy", L"interactive.json", Answer::kBuy, {"installation ended: result 0, 100 %"},
-     "Vorn_GetItems Vorn_Buy{result=0} callback*20 Vorn_Install"},
+     "Vorn_GetItems Vorn_Buy{result=0} callback*20 Vorn_Install", Group::kDialog},
     {"InteractiveCancel", L"interactive.json", Answer::kCancel, {"the purchase did not go through"},
-     "Vorn_GetItems Vorn_Buy{result=3}"},
+     "Vorn_GetItems Vorn_Buy{result=3}", Group::kDialog},
+    // A scenario that cannot be read serves nothing and says why, once. (Not a shipped one:
+    // a file of the tests, which the build puts beside its scenarios.)
+    {"MisspeltKey", L"..\\test-scenarios\\misspelt-key.json", Answer::kNone, {"no upgrade offer"},
+     "scenario{error~purchse:} Vorn_GetItems{result=1;root=0x00000000}", Group::kRefused},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dialog, ShippedScenarios, ::testing::ValuesIn(kDialogRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::vector<ScenarioRow> RowsOf(Group group) {
+    std::vector<ScenarioRow> rows;
+    for (const ScenarioRow& row : kRows) {
+        if (row.group == group) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
 
-// A scenario that cannot be read serves nothing and says why, once. (Not a shipped one: a
-// file of the tests, which the build puts beside its scenarios.)
-const ScenarioRow kRefusedRows[] = {
-    {"MisspeltKey", L"..\\test-scenarios\\misspelt-key.json", Answer::kNone,
-     {"no upgrade offer"}, "scenario{error~purchse:} Vorn_GetItems{result=1;root=0x00000000}"},
-};
+std::string RowName(const ::testing::TestParamInfo<ScenarioRow>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Refused, ShippedScenarios, ::testing::ValuesIn(kRefusedRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ShippedScenarios, ::testing::ValuesIn(RowsOf(Group::kPlain)), RowName);
+INSTANTIATE_TEST_SUITE_P(Dialog, ShippedScenarios, ::testing::ValuesIn(RowsOf(Group::kDialog)), RowName);
+INSTANTIATE_TEST_SUITE_P(Refused, ShippedScenarios, ::testing::ValuesIn(RowsOf(Group::kRefused)),
+                         RowName);
 
 // The demo's run of the sample scenario: the owner of the purchase is the demo's window.
 TEST(DemoScenario, BuysWithItsWindowAsTheOwner) {

@@ -7,27 +7,19 @@
 #include <string>
 
 #include "catalog_file.h"
+#include "refused_file.h"
 #include "temp_file.h"
 
 namespace {
 
 using vorn::standin::Catalog;
 using vorn::standin::LoadCatalogFile;
+using vorn::test::RefusedCase;
 using vorn::test::TempFile;
 
 std::string OneItem(const std::string& members) {
     return R"({"categories": [{"name": "VersionUpgrade", "items": [{"id": 1, )" + members + "}]}]}";
 }
-
-struct RefusedCase {
-    const char* name;
-    std::string contents;
-    std::string error;  // what follows "FILE: "
-    // The JSON parser's own words follow, in parentheses: they are its, not ours to test.
-    bool thenTheParsersWords = false;
-};
-
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
 

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "refused_file.h"
 #include "scenario.h"
 #include "temp_file.h"
 
@@ -15,15 +16,8 @@ namespace {
 
 using vorn::standin::LoadScenarioFile;
 using vorn::standin::Scenario;
+using vorn::test::RefusedCase;
 using vorn::test::TempFile;
-
-struct RefusedCase {
-    const char* name;
-    std::string contents;
-    std::string error;  // what follows "FILE: "
-};
-
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedScenario : public ::testing::TestWithParam<RefusedCase> {};
 
