@@ -310,6 +310,32 @@ INSTANTIATE_TEST_SUITE_P(Dialog, ShippedScenarios, ::testing::ValuesIn(RowsOf(Gr
 INSTANTIATE_TEST_SUITE_P(Refused, ShippedScenarios, ::testing::ValuesIn(RowsOf(Group::kRefused)),
                          RowName);
 
+// Two hosts that trace into one file at once: every line is whole, and each process's
+// lines carry its own increasing sequence.
+TEST(Trace, TwoProcessesAppendWholeLines) {
+    const TempFile trace("");
+    const ScopedVariable scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(L"offer-and-install.json"));
+    const ScopedVariable tracing(L"VORN_SIMULATOR_TRACE", trace.path());
+    std::string outputs[2];
+    int codes[2] = {-1, -1};
+    std::thread second([&] { codes[1] = vorn::win32::RunCapturingOutput(L"\"" + Host() + L"\"", outputs[1], 60000); });
+    codes[0] = vorn::win32::RunCapturingOutput(L"\"" + Host() + L"\"", outputs[0], 60000);
+    second.join();
+    ASSERT_EQ(0, codes[0]) << outputs[0];
+    ASSERT_EQ(0, codes[1]) << outputs[1];
+    const std::vector<TraceLine> lines = TraceLines(trace.Read());
+    std::map<std::string, long long> lastOf;
+    for (const TraceLine& line : lines) {
+        ASSERT_EQ(1u, line.count("pid")) << "a line cut or mixed with another";
+        ASSERT_EQ(1u, line.count("entry"));
+        const long long seq = std::stoll(line.at("seq"));
+        EXPECT_GT(seq, lastOf[line.at("pid")]);
+        lastOf[line.at("pid")] = seq;
+    }
+    EXPECT_EQ(2u, lastOf.size()) << "lines of both processes";
+    EXPECT_EQ(2u * 23u, lines.size()) << "GetItems, Buy, 20 callbacks and Install, twice";
+}
+
 // The demo's run of the sample scenario: the owner of the purchase is the demo's window.
 TEST(DemoScenario, BuysWithItsWindowAsTheOwner) {
     const TempFile trace("");
