@@ -7,7 +7,8 @@ StandardHandles InheritedStandardHandles() {
             GetStdHandle(STD_ERROR_HANDLE)};
 }
 
-UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandles* handles) {
+UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandles* handles,
+                           DWORD creationFlags) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     if (handles != nullptr) {
@@ -18,8 +19,8 @@ UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandle
     }
     PROCESS_INFORMATION info = {};
     std::wstring mutableLine = commandLine;  // CreateProcessW may write into it
-    if (!CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, handles != nullptr, 0,
-                        nullptr, nullptr, &startup, &info)) {
+    if (!CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, handles != nullptr,
+                        creationFlags, nullptr, nullptr, &startup, &info)) {
         return UniqueProcess();
     }
     return UniqueProcess(info);

@@ -19,11 +19,12 @@ struct StandardHandles {
 // This process's own standard handles, for a child that writes where its parent does.
 StandardHandles InheritedStandardHandles();
 
-// Starts `commandLine`. With `handles`, the process gets those standard handles (and
-// inherits the inheritable handles of this one); without, it inherits nothing and
-// shares this process's console. The result holds no process when it could not start
-// (GetLastError says why).
-UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandles* handles = nullptr);
+// Starts `commandLine`, with CreateProcessW's `creationFlags`. With `handles`, the process
+// gets those standard handles (and inherits the inheritable handles of this one); without,
+// it inherits nothing and shares this process's console. The result holds no process when
+// it could not start (GetLastError says why).
+UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandles* handles = nullptr,
+                           DWORD creationFlags = 0);
 
 // Runs `commandLine` with its standard output into `output` (its errors go where this
 // process's go) and waits at most `timeoutMs` for it. Returns its exit code, or -1 when it

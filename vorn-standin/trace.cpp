@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cwchar>
+#include <cwctype>
 
 #include "json_document.h"
 #include "utf8.h"
@@ -14,19 +16,44 @@ namespace {
 LARGE_INTEGER g_loaded;
 std::atomic<uint32_t> g_sequence{0};
 
+// The trace file and the lock that every process writing it shares. Appending alone keeps
+// lines whole on Windows, but not under Wine, whose appends from several processes can
+// overwrite one another: each line is written under a named mutex of the file's own.
+struct TraceTarget {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    HANDLE lock = nullptr;
+};
+
+// The mutex's name: one per file, whatever path names it (FNV-1a of its full path, in
+// lower case).
+std::wstring LockName(const wchar_t* path) {
+    wchar_t full[MAX_PATH];
+    const DWORD length = GetFullPathNameW(path, MAX_PATH, full, nullptr);
+    uint32_t hash = 2166136261u;
+    for (DWORD i = 0; i < length && i < MAX_PATH; ++i) {
+        hash = (hash ^ static_cast<uint32_t>(towlower(full[i]))) * 16777619u;
+    }
+    wchar_t name[48];
+    swprintf(name, 48, L"VornSimulatorTrace-%08X", hash);
+    return name;
+}
+
 // Opened once, at the first line; never closed, since lines may come until process exit.
-HANDLE TraceFile() {
-    static const HANDLE file = [] {
+const TraceTarget& Target() {
+    static const TraceTarget target = [] {
+        TraceTarget opened;
         wchar_t path[MAX_PATH];
         const DWORD length = GetEnvironmentVariableW(L"VORN_SIMULATOR_TRACE", path, MAX_PATH);
         if (length == 0 || length >= MAX_PATH) {
-            return INVALID_HANDLE_VALUE;
+            return opened;
         }
-        // Appending only: every write lands at the end, whoever else writes the file.
-        return CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        opened.file = CreateFileW(path, FILE_APPEND_DATA,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        opened.lock = CreateMutexW(nullptr, FALSE, LockName(path).c_str());
+        return opened;
     }();
-    return file;
+    return target;
 }
 
 uint64_t MillisecondsSinceLoad() {
@@ -64,8 +91,8 @@ TraceFields& TraceFields::Text(const char* name, const wchar_t* text) {
 }
 
 void TraceLine(const char* entry, const TraceFields& fields) {
-    const HANDLE file = TraceFile();
-    if (file == INVALID_HANDLE_VALUE) {
+    const TraceTarget& target = Target();
+    if (target.file == INVALID_HANDLE_VALUE) {
         return;
     }
     TraceFields head;
@@ -76,8 +103,13 @@ void TraceLine(const char* entry, const TraceFields& fields) {
         .Text("entry", std::string(entry));
     const std::string line =
         "{" + head.json() + (fields.json().empty() ? "" : "," + fields.json()) + "}\n";
+    // An owner that ended while holding the lock leaves it abandoned, which still grants it.
+    const bool locked = target.lock != nullptr && WaitForSingleObject(target.lock, 5000) != WAIT_TIMEOUT;
     DWORD written = 0;
-    WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    WriteFile(target.file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    if (locked) {
+        ReleaseMutex(target.lock);
+    }
 }
 
 void StartTraceClock() { QueryPerformanceCounter(&g_loaded); }

@@ -1,7 +1,8 @@
 // The store simulator's call trace: one JSON line for each call it receives and each
 // callback it makes, appended to the file that VORN_SIMULATOR_TRACE names (relative to the
 // current folder), so that a host's own tests can check what it called. Several processes
-// may append to one trace: each line is one write to a file opened for appending only.
+// may append to one trace: each line is one write to a file opened for appending only,
+// made under a mutex that the processes writing the same file share.
 #pragma once
 
 #include <cstdint>

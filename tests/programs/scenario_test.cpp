@@ -336,6 +336,62 @@ TEST(Trace, TwoProcessesAppendWholeLines) {
     EXPECT_EQ(2u * 23u, lines.size()) << "GetItems, Buy, 20 callbacks and Install, twice";
 }
 
+// What a program writes to the debugger's output, as a debugger of it reads it.
+std::vector<std::string> DebuggerOutput(const std::wstring& commandLine) {
+    const vorn::win32::UniqueProcess child =
+        vorn::win32::StartProcess(commandLine, nullptr, DEBUG_ONLY_THIS_PROCESS);
+    std::vector<std::string> strings;
+    bool exited = !child.process;
+    bool initialBreakpoint = true;
+    while (!exited) {
+        DEBUG_EVENT event;
+        if (!WaitForDebugEvent(&event, 30000)) {
+            TerminateProcess(child.process.get(), 1);
+            break;
+        }
+        DWORD status = DBG_CONTINUE;
+        if (event.dwDebugEventCode == OUTPUT_DEBUG_STRING_EVENT) {
+            const OUTPUT_DEBUG_STRING_INFO& info = event.u.DebugString;
+            std::vector<char> bytes(info.nDebugStringLength * (info.fUnicode ? 2 : 1));
+            SIZE_T got = 0;
+            ReadProcessMemory(child.process.get(), info.lpDebugStringData, bytes.data(), bytes.size(), &got);
+            strings.push_back(info.fUnicode ? vorn::common::Utf8(std::wstring(
+                                                  reinterpret_cast<const wchar_t*>(bytes.data()), got / 2))
+                                            : std::string(bytes.data(), got));
+        } else if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT) {
+            // The loader's breakpoint is the debugger's to pass over; the rest are the program's.
+            const bool breakpoint = event.u.Exception.ExceptionRecord.ExceptionCode == EXCEPTION_BREAKPOINT;
+            status = breakpoint && initialBreakpoint ? DBG_CONTINUE : DBG_EXCEPTION_NOT_HANDLED;
+            initialBreakpoint = initialBreakpoint && !breakpoint;
+        } else if (event.dwDebugEventCode == CREATE_PROCESS_DEBUG_EVENT) {
+            CloseHandle(event.u.CreateProcessInfo.hFile);
+        } else if (event.dwDebugEventCode == LOAD_DLL_DEBUG_EVENT) {
+            CloseHandle(event.u.LoadDll.hFile);
+        }
+        exited = event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT;
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    }
+    return strings;
+}
+
+bool AnyContains(const std::vector<std::string>& strings, const std::string& part) {
+    for (const std::string& text : strings) {
+        if (text.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The simulator says what it is where a developer looks, and why it refuses a scenario.
+TEST(DebuggerOutput, SaysItIsNotForShippingAndWhyAScenarioIsRefused) {
+    const ScopedVariable scenario(L"VORN_SIMULATOR_SCENARIO",
+                                  Scenario(L"..\\test-scenarios\\misspelt-key.json"));
+    const std::vector<std::string> strings = DebuggerOutput(L"\"" + Host() + L"\"");
+    EXPECT_TRUE(AnyContains(strings, "Store simulator - not for shipping"));
+    EXPECT_TRUE(AnyContains(strings, "misspelt-key.json: purchse: unknown key"));
+}
+
 // The demo's run of the sample scenario: the owner of the purchase is the demo's window.
 TEST(DemoScenario, BuysWithItsWindowAsTheOwner) {
     const TempFile trace("");
