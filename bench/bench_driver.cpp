@@ -167,26 +167,28 @@ std::string Machine() {
     return text;
 }
 
-// First loads, each in a fresh process that has user32 loaded: VornService.dll against the
-// yardstick, which imports kernel32 and user32 and maps the same block. Vorn.dll is loaded
-// first, as its own load is the purchase library's cost; `withoutVorn` measures ours with it.
-Comparison FirstLoads(const std::wstring& dll, const std::wstring& yardstick) {
-    const auto load = [](const std::wstring& what, const wchar_t* extra) {
-        std::istringstream line(Capture(L"vorn_bench_first_load.exe", L"\"" + what + L"\" " + extra));
-        double us = 0;
-        line >> us;
-        return us / 1000;
-    };
-    return Interleaved([&](int) { return load(dll, L"--with-vorn"); },
-                       [&](int) { return load(yardstick, L"--with-vorn"); });
+// Microseconds of one first load of `dll` in a fresh process that has user32 loaded and,
+// with `vornLoaded`, Vorn.dll too (its own load is the purchase library's cost); 0 when
+// it could not be measured.
+double FirstLoadUs(const std::wstring& dll, bool vornLoaded) {
+    std::istringstream line(Capture(L"vorn_bench_first_load.exe",
+                                    L"\"" + dll + L"\"" + (vornLoaded ? L" --with-vorn" : L"")));
+    double us = 0;
+    line >> us;
+    return us;
 }
 
-std::string FirstLoadWithVorn(const std::wstring& dll) {
+// VornService.dll's first load against the yardstick's, which imports kernel32 and user32
+// and maps the same block, with Vorn.dll loaded before either, in ms.
+Comparison FirstLoads(const std::wstring& dll, const std::wstring& yardstick) {
+    return Interleaved([&](int) { return FirstLoadUs(dll, true) / 1000; },
+                       [&](int) { return FirstLoadUs(yardstick, true) / 1000; });
+}
+
+std::string FirstLoadIncludingVorn(const std::wstring& dll) {
     std::vector<double> loads;
     for (int round = 0; round < 5; ++round) {
-        std::istringstream line(Capture(L"vorn_bench_first_load.exe", L"\"" + dll + L"\""));
-        double us = 0;
-        if (line >> us) {
+        if (const double us = FirstLoadUs(dll, false); us > 0) {
             loads.push_back(us);
         }
     }
@@ -235,7 +237,7 @@ int main() {
     const std::wstring dll = folder + L"VornService.dll";
     const std::wstring yardstickDll = folder + L"Yardstick.dll";
     const Comparison firstLoads = FirstLoads(dll, yardstickDll);
-    const std::string withVorn = FirstLoadWithVorn(dll);
+    const std::string includingVorn = FirstLoadIncludingVorn(dll);
 
     VornStandin_SetCatalog(PricedOffer().root(), VORN_OK);
     HMODULE service = LoadLibraryW(dll.c_str());
@@ -272,6 +274,6 @@ int main() {
     const double kib = file.nFileSizeLow / 1024.0;
     std::printf("| image on disk | %.0f KiB | - | - | ≤ 128 KiB | %s |\n\n", kib,
                 kib <= 128 ? "yes" : "no");
-    std::printf("Without a goal:\n%s", withVorn.c_str());
+    std::printf("Without a goal:\n%s", includingVorn.c_str());
     return 0;
 }

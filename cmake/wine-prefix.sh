@@ -37,22 +37,21 @@ init() {
   ) 9>"$prefix.lock"
 }
 
+# init, then a wineserver with the persistence `$1` (wineserver -p: empty for ever, else
+# seconds after its last program); one that runs already keeps its own. The server and
+# Wine's own background processes (services.exe and the like) live as long as the server
+# does, so they are started here without the caller's pipes: no test's output stays open
+# behind them, and ctest does not wait for it.
+serve() {
+  init
+  wineserver "-p$1" </dev/null >/dev/null 2>&1 || true
+  wine reg query 'HKCU\Software\Wine\Drivers' </dev/null >/dev/null 2>&1
+}
+
 case $cmd in
   init) init ;;
-  # The server and Wine's own background processes (services.exe and the like) live as
-  # long as the server does. Started here without the caller's pipes, so that no test's
-  # output stays open behind them and ctest does not wait for it.
-  start)
-    init
-    wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
-    wine reg query 'HKCU\Software\Wine\Drivers' </dev/null >/dev/null 2>&1
-    ;;
+  start) serve "" ;;
   stop) wineserver -k 2>/dev/null || true ;;
-  # A running server keeps its own lifetime; a new one ends 5 s after its last program.
-  warm)
-    init
-    wineserver -p5 </dev/null >/dev/null 2>&1 || true
-    wine reg query 'HKCU\Software\Wine\Drivers' </dev/null >/dev/null 2>&1
-    ;;
+  warm) serve 5 ;;
   *) echo "wine-prefix.sh: unknown command '$cmd'" >&2; exit 2 ;;
 esac

@@ -60,6 +60,19 @@ DWORD WaitAnsweringSentMessages(HANDLE process, DWORD timeoutMs) {
 
 }  // namespace
 
+int WaitForExitCode(HANDLE process, DWORD timeoutMs, bool answerSentMessages) {
+    const DWORD waited = answerSentMessages ? WaitAnsweringSentMessages(process, timeoutMs)
+                                            : WaitForSingleObject(process, timeoutMs);
+    DWORD code = static_cast<DWORD>(-1);
+    if (waited != WAIT_OBJECT_0) {
+        TerminateProcess(process, static_cast<UINT>(-1));
+        WaitForSingleObject(process, INFINITE);
+    } else if (!GetExitCodeProcess(process, &code)) {
+        code = static_cast<DWORD>(-1);
+    }
+    return static_cast<int>(code);
+}
+
 int RunCapturingOutput(const std::wstring& commandLine, std::string& output, DWORD timeoutMs,
                        bool answerSentMessages) {
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
@@ -80,18 +93,9 @@ int RunCapturingOutput(const std::wstring& commandLine, std::string& output, DWO
     // Read on a thread of its own, so that a child that never ends is still timed out.
     Reader reader = {read.get(), &output};
     const UniqueHandle thread(CreateThread(nullptr, 0, ReadAll, &reader, 0, nullptr));
-    DWORD code = static_cast<DWORD>(-1);
-    const DWORD waited = answerSentMessages
-                             ? WaitAnsweringSentMessages(child.process.get(), timeoutMs)
-                             : WaitForSingleObject(child.process.get(), timeoutMs);
-    if (waited != WAIT_OBJECT_0) {
-        TerminateProcess(child.process.get(), static_cast<UINT>(-1));
-        WaitForSingleObject(child.process.get(), INFINITE);
-    } else if (!GetExitCodeProcess(child.process.get(), &code)) {
-        code = static_cast<DWORD>(-1);
-    }
+    const int code = WaitForExitCode(child.process.get(), timeoutMs, answerSentMessages);
     WaitForSingleObject(thread.get(), INFINITE);
-    return static_cast<int>(code);
+    return code;
 }
 
 }  // namespace vorn::win32

@@ -26,11 +26,15 @@ StandardHandles InheritedStandardHandles();
 UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandles* handles = nullptr,
                            DWORD creationFlags = 0);
 
+// Waits at most `timeoutMs` for `process` to end and returns its exit code; -1 when it
+// had to be ended on time-out. With `answerSentMessages`, the windows of the calling
+// thread answer messages sent to them meanwhile (posted ones stay queued), so that the
+// process finds them responding.
+int WaitForExitCode(HANDLE process, DWORD timeoutMs, bool answerSentMessages = false);
+
 // Runs `commandLine` with its standard output into `output` (its errors go where this
 // process's go) and waits at most `timeoutMs` for it. Returns its exit code, or -1 when it
-// could not start or was ended on time-out. With `answerSentMessages`, the windows of the
-// calling thread answer messages sent to them meanwhile (posted ones stay queued), so
-// that the child finds them responding.
+// could not start or was ended on time-out; `answerSentMessages` as WaitForExitCode's.
 int RunCapturingOutput(const std::wstring& commandLine, std::string& output, DWORD timeoutMs,
                        bool answerSentMessages = false);
 

@@ -20,15 +20,14 @@ bool ServiceLink::Load(std::string& problem) {
     // Held for the rest of the process, as the DLL holds itself.
     HMODULE dll = LoadLibraryW(L"VornService.dll");
     if (dll == nullptr) {
-        const DWORD error = GetLastError();
-        problem = !Beside(L"VornService.dll")
-                      ? "VornService.dll does not load (error " + std::to_string(error) +
-                            "): put vorn-notify.exe in the host's folder, beside VornService.dll "
-                            "and Vorn.dll"
-                      : "VornService.dll does not load (error " + std::to_string(error) + "): " +
-                            (Beside(L"Vorn.dll") ? std::string("one of the DLLs it needs is missing")
-                                                 : std::string("Vorn.dll, which it needs, is not beside it")) +
-                            "; the host's folder has both";
+        problem = "VornService.dll does not load (error " + std::to_string(GetLastError()) + "): ";
+        if (!Beside(L"VornService.dll")) {
+            problem += "put vorn-notify.exe in the host's folder, beside VornService.dll and Vorn.dll";
+        } else if (!Beside(L"Vorn.dll")) {
+            problem += "Vorn.dll, which it needs, is not beside it; the host's folder has both";
+        } else {
+            problem += "one of the DLLs it needs is missing; the host's folder has both";
+        }
         return false;
     }
     notifyUpgrade_ = win32::ProcAddress<decltype(notifyUpgrade_)>(dll, "NotifyUpgradeEvent");

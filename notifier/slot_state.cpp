@@ -88,7 +88,6 @@ const char* SlotState::whyUndeliverable() const {
 SlotState ReadSlot() {
     SlotState state;
     const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, VORN_HWND_SLOT_NAME));
-    state.exists = mapping || GetLastError() != ERROR_FILE_NOT_FOUND;
     const UniqueView view = hostlink::MapSlotView(mapping.get());
     state.available = static_cast<bool>(view);
     if (state.available) {

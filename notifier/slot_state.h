@@ -10,7 +10,6 @@ namespace vorn::notifier {
 
 struct SlotState {
     bool available = false;  // a usable 4-byte block holds the name
-    bool exists = false;     // some object of the session holds the name
     uint32_t value = 0;
     DWORD process = 0;  // of the window in the slot; 0 when it is not a live window
 

@@ -5,6 +5,7 @@
 
 #include "VornService.h"
 #include "install_state.h"
+#include "offer_selection.h"
 #include "vorn_path.h"
 
 namespace {
@@ -40,14 +41,6 @@ uint32_t CopyOut(const wchar_t* text, wchar_t* buffer, uint32_t capacity) {
 
 struct VornServiceInternals {
     static const Vorn_Item* Offer() { return Service()._GetLatestItem(); }
-    static const wchar_t* Price() {
-        const Vorn_Item* offer = Offer();
-        return offer != nullptr ? offer->currentPrice : nullptr;
-    }
-    static const wchar_t* OriginalPrice() {
-        const Vorn_Item* offer = Offer();
-        return offer != nullptr ? offer->originalPrice : nullptr;
-    }
 };
 
 extern "C" {
@@ -71,11 +64,11 @@ void __cdecl VornService_SetDownloadProgress(int32_t progress) {
 Vorn_Result __cdecl VornService_GetItems(Vorn_CategoryNode** out) { return Service().GetItems(out); }
 
 uint32_t __cdecl VornService_GetPrice(wchar_t* buffer, uint32_t capacity) {
-    return CopyOut(VornServiceInternals::Price(), buffer, capacity);
+    return CopyOut(vorn::service::CurrentPrice(VornServiceInternals::Offer()), buffer, capacity);
 }
 
 uint32_t __cdecl VornService_GetOriginalPrice(wchar_t* buffer, uint32_t capacity) {
-    return CopyOut(VornServiceInternals::OriginalPrice(), buffer, capacity);
+    return CopyOut(vorn::service::OriginalPrice(VornServiceInternals::Offer()), buffer, capacity);
 }
 
 int32_t __cdecl VornService_HasOffer(void) { return VornServiceInternals::Offer() != nullptr ? 1 : 0; }

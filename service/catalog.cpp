@@ -42,23 +42,19 @@ const Vorn_Item* VornService::_GetLatestItem() {
 }
 
 std::wstring VornService::GetPrice() {
-    const Vorn_Item* offer = _GetLatestItem();
-    return offer != nullptr ? CopyText(offer->currentPrice) : std::wstring();
+    return CopyText(vorn::service::CurrentPrice(_GetLatestItem()));
 }
 
 std::wstring VornService::GetOriginalPrice() {
-    const Vorn_Item* offer = _GetLatestItem();
-    return offer != nullptr ? CopyText(offer->originalPrice) : std::wstring();
+    return CopyText(vorn::service::OriginalPrice(_GetLatestItem()));
 }
 
 bool VornService::IsDiscounted() {
     // One selection per price, as the two price queries would make (while there is no
     // offer, each asks the library again), and the texts compared in place: only a bool
     // leaves, so nothing needs a copy that could fail.
-    const Vorn_Item* forPrice = _GetLatestItem();
-    const wchar_t* price = forPrice != nullptr ? forPrice->currentPrice : nullptr;
-    const Vorn_Item* forOriginal = _GetLatestItem();
-    const wchar_t* original = forOriginal != nullptr ? forOriginal->originalPrice : nullptr;
+    const wchar_t* price = vorn::service::CurrentPrice(_GetLatestItem());
+    const wchar_t* original = vorn::service::OriginalPrice(_GetLatestItem());
     return vorn::service::PricesDiffer(price, original);
 }
 

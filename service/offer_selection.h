@@ -26,6 +26,15 @@ const Vorn_Item* SelectOffer(const Vorn_CategoryNode* root, const wchar_t* title
 // is none or `key` is null.
 const wchar_t* PropertyValue(const Vorn_Item& item, const wchar_t* key);
 
+// The offer's current and original (list) price texts, in place; null when there is no
+// offer or it has no such price.
+inline const wchar_t* CurrentPrice(const Vorn_Item* offer) {
+    return offer != nullptr ? offer->currentPrice : nullptr;
+}
+inline const wchar_t* OriginalPrice(const Vorn_Item* offer) {
+    return offer != nullptr ? offer->originalPrice : nullptr;
+}
+
 // Whether an offer with these price texts is discounted: both are non-empty and differ in
 // any code unit (a price is a text, never a number). A null text counts as empty.
 bool PricesDiffer(const wchar_t* currentPrice, const wchar_t* originalPrice);

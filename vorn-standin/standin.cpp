@@ -16,10 +16,12 @@
 
 #include "VornStandin.h"
 #include "catalog_file.h"
+#include "environment.h"
 #include "purchase_dialog.h"
 #include "sample_catalog.h"
 #include "scenario.h"
 #include "trace.h"
+#include "win32_owners.h"
 
 namespace {
 
@@ -77,24 +79,22 @@ std::optional<Script> CopyScript(const VornStandin_InstallScript* script) {
 
 // The sample installation's pause between steps, unless the environment sets another.
 uint32_t SampleStepDelayMs(uint32_t standard) {
-    wchar_t text[16] = L"";
-    const DWORD length = GetEnvironmentVariableW(L"VORN_STANDIN_STEP_MS", text, 16);
-    if (length == 0 || length >= 16) {
+    const std::wstring text = vorn::win32::EnvironmentVariable(L"VORN_STANDIN_STEP_MS");
+    if (text.empty()) {
         return standard;
     }
     wchar_t* end = nullptr;
-    const unsigned long value = std::wcstoul(text, &end, 10);
+    const unsigned long value = std::wcstoul(text.c_str(), &end, 10);
     return *end == L'\0' && value <= 60000 ? static_cast<uint32_t>(value) : standard;
 }
 
 // The scenario to serve: the file VORN_SIMULATOR_SCENARIO names, else Vorn.scenario.json
 // beside this DLL if there is one; empty for none.
 std::wstring ScenarioPath() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableW(L"VORN_SIMULATOR_SCENARIO", path, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) {
-        return path;
+    if (std::wstring named = vorn::win32::EnvironmentVariable(L"VORN_SIMULATOR_SCENARIO"); !named.empty()) {
+        return named;
     }
+    wchar_t path[MAX_PATH];
     HMODULE self = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCWSTR>(&ScenarioPath), &self);
@@ -282,12 +282,11 @@ void WriteCallCounts() {
         text += std::string(kEntryNames[entry]) + " " +
                 std::to_string(TheState().calls[entry]) + "\n";
     }
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        CloseHandle(file);
+    const vorn::win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (file) {
+        WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     }
 }
 
@@ -296,8 +295,7 @@ void WriteCallCounts() {
 // leaks nothing. VORN_SIMULATOR_NO_PIN leaves it unpinned, for the tests that show that
 // VornService.dll keeps it loaded by itself.
 void PinUnlessAsked() {
-    wchar_t value[4];
-    if (GetEnvironmentVariableW(L"VORN_SIMULATOR_NO_PIN", value, 4) > 0) {
+    if (!vorn::win32::EnvironmentVariable(L"VORN_SIMULATOR_NO_PIN").empty()) {
         return;
     }
     HMODULE self = nullptr;

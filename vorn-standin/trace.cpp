@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "environment.h"
 #include "json_document.h"
 #include "utf8.h"
 
@@ -42,15 +43,14 @@ std::wstring LockName(const wchar_t* path) {
 const TraceTarget& Target() {
     static const TraceTarget target = [] {
         TraceTarget opened;
-        wchar_t path[MAX_PATH];
-        const DWORD length = GetEnvironmentVariableW(L"VORN_SIMULATOR_TRACE", path, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH) {
+        const std::wstring path = win32::EnvironmentVariable(L"VORN_SIMULATOR_TRACE");
+        if (path.empty()) {
             return opened;
         }
-        opened.file = CreateFileW(path, FILE_APPEND_DATA,
+        opened.file = CreateFileW(path.c_str(), FILE_APPEND_DATA,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        opened.lock = CreateMutexW(nullptr, FALSE, LockName(path).c_str());
+        opened.lock = CreateMutexW(nullptr, FALSE, LockName(path.c_str()).c_str());
         return opened;
     }();
     return target;

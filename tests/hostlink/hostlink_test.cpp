@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "VornService.h"
+#include "environment.h"
 #include "fresh_process.h"
 #include "import_patch.h"
 #include "proc_address.h"
 #include "module_path.h"
 #include "process.h"
+#include "process_resources.h"
 #include "process_start.h"
+#include "scoped_environment.h"
 #include "win32_owners.h"
 
 namespace {
@@ -30,6 +33,7 @@ namespace {
 using namespace vorn::test;
 using vorn::win32::UniqueHandle;
 using vorn::win32::UniqueView;
+using vorn::test::ScopedEnvironment;
 
 constexpr ChildOutcome kPassed = ChildOutcome::kPassed;
 
@@ -72,22 +76,11 @@ uint32_t ReadSlot() {
 
 HWND AsHandle(uint32_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
 
-// An environment variable that children inherit, for the life of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const wchar_t* name, uint32_t value) : name_(name) {
-        SetEnvironmentVariableW(name, std::to_wstring(value).c_str());
-    }
-    ~ScopedEnvironment() { SetEnvironmentVariableW(name_, nullptr); }
-
-private:
-    const wchar_t* name_;
-};
+// A number that children inherit in the environment.
+std::wstring Number(uint32_t value) { return std::to_wstring(value); }
 
 uint32_t EnvironmentValue(const wchar_t* name) {
-    wchar_t text[32] = L"";
-    GetEnvironmentVariableW(name, text, 32);
-    return static_cast<uint32_t>(std::wcstoul(text, nullptr, 10));
+    return static_cast<uint32_t>(std::wcstoul(vorn::win32::EnvironmentVariable(name).c_str(), nullptr, 10));
 }
 
 constexpr wchar_t kWindowVariable[] = L"VORN_TEST_WINDOW";
@@ -212,11 +205,11 @@ TEST(Slot, IsSharedWithLaterProcessesUntilTheLastOneEnds) {
     {
         SlotHolder holder(0x4321);
         ASSERT_TRUE(holder.WaitUntilStored());
-        ScopedEnvironment expected(kExpectedVariable, 0x4321);
+        ScopedEnvironment expected(kExpectedVariable, Number(0x4321));
         EXPECT_EQ(kPassed, RerunThisTestInChild()) << "a later process reads the stored handle";
         EXPECT_EQ(0, holder.Quit());
     }
-    ScopedEnvironment expected(kExpectedVariable, 0);
+    ScopedEnvironment expected(kExpectedVariable, Number(0));
     EXPECT_EQ(kPassed, RerunThisTestInChild()) << "once all are gone, a new process reads 0";
 }
 
@@ -268,7 +261,7 @@ TEST_P(Notifications, PostWhatTheRuleAllows) {
         return;
     }
     MessageWindow window;
-    ScopedEnvironment handle(kWindowVariable, window.value());
+    ScopedEnvironment handle(kWindowVariable, Number(window.value()));
     if (GetParam().processes == 1) {
         ASSERT_EQ(kPassed, RerunThisTestInChild());
     } else {
@@ -361,8 +354,8 @@ TEST(Notifications, RacingThreadsLoseNoCallFromTheCount) {
         return;
     }
     MessageWindow window;
-    ScopedEnvironment handle(kWindowVariable, window.value());
-    ScopedEnvironment owner(kCreditsVariable, GetCurrentProcessId());
+    ScopedEnvironment handle(kWindowVariable, Number(window.value()));
+    ScopedEnvironment owner(kCreditsVariable, Number(GetCurrentProcessId()));
     const UniqueHandle credits(CreateSemaphoreW(nullptr, kCredits, kCredits,
                                                 CreditsName(GetCurrentProcessId()).c_str()));
     ASSERT_TRUE(credits);
@@ -457,7 +450,7 @@ TEST_P(UnavailableSlot, WritesNothingAndPostsNothing) {
     const UniqueHandle squatter = GetParam().create();
     ASSERT_TRUE(squatter);
     MessageWindow window;
-    ScopedEnvironment handle(kWindowVariable, window.value());
+    ScopedEnvironment handle(kWindowVariable, Number(window.value()));
     EXPECT_EQ(kPassed, RerunThisTestInChild());
     EXPECT_TRUE(window.Drain().empty());
 }
@@ -471,21 +464,6 @@ const Squatter kSquatters[] = {
 INSTANTIATE_TEST_SUITE_P(Squatters, UnavailableSlot, ::testing::ValuesIn(kSquatters),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The address space that views of sections take in this process (the loader's images,
-// which a load adds too and places where it likes, are not views).
-size_t MappedViewBytes() {
-    size_t mapped = 0;
-    MEMORY_BASIC_INFORMATION info;
-    for (auto* at = static_cast<char*>(nullptr);
-         VirtualQuery(at, &info, sizeof(info)) == sizeof(info);
-         at = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
-        if (info.State != MEM_FREE && info.Type == MEM_MAPPED) {
-            mapped += info.RegionSize;
-        }
-    }
-    return mapped;
-}
-
 // Another process of the session holds the name with a usable but huge section: the DLL
 // maps the slot's 4 bytes of it, which cost the host one allocation granule of address
 // space, not the section's size. The slot works as any other.
@@ -493,9 +471,11 @@ TEST(Slot, AHugeSquattingSectionCostsOneGranuleOfAddressSpace) {
     constexpr DWORD kSquatterBytes = 400u << 20;
     constexpr size_t kGranule = 64 * 1024;
     if (InChildProcess()) {
-        const size_t before = MappedViewBytes();
+        // Views of sections, not the largest free block: the loader places the DLL's image
+        // where it likes, in that block too.
+        const size_t before = vorn::test::MeasureProcessResources().mappedViews;
         const FlatExports flat = LoadFlatExports();
-        const size_t after = MappedViewBytes();
+        const size_t after = vorn::test::MeasureProcessResources().mappedViews;
         ASSERT_TRUE(flat.complete());
         std::printf("views of sections: %zu -> %zu KiB\n", before / 1024, after / 1024);
         EXPECT_LE(after, before + kGranule) << "the DLL mapped more than the slot";
@@ -697,7 +677,7 @@ TEST_P(DropRuleOnTwoThreads, KnowsWhatTheFirstCallCarried) {
         return;
     }
     MessageWindow window;
-    ScopedEnvironment handle(kWindowVariable, window.value());
+    ScopedEnvironment handle(kWindowVariable, Number(window.value()));
     ASSERT_EQ(kPassed, RerunThisTestInChild());
     EXPECT_EQ(GetParam().expected, window.Drain());
 }

@@ -16,8 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "environment.h"
+#include "json_document.h"
 #include "module_path.h"
 #include "process_start.h"
+#include "scoped_environment.h"
 #include "purchase_dialog.h"
 #include "sample_offer.h"
 #include "temp_file.h"
@@ -25,6 +28,7 @@
 
 namespace {
 
+using vorn::test::ScopedEnvironment;
 using vorn::test::TempFile;
 
 enum class Answer { kNone, kBuy, kCancel };
@@ -46,18 +50,6 @@ struct ScenarioRow {
 };
 
 void PrintTo(const ScenarioRow& row, std::ostream* os) { *os << row.name; }
-
-// Sets an environment variable for the children this process starts, until it goes.
-class ScopedVariable {
-public:
-    ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
-        SetEnvironmentVariableW(name, value.c_str());
-    }
-    ~ScopedVariable() { SetEnvironmentVariableW(name_, nullptr); }
-
-private:
-    const wchar_t* name_;
-};
 
 // Presses a button of the simulator's purchase dialog once it shows, from this process
 // while the host's thread runs the dialog.
@@ -95,37 +87,38 @@ private:
     std::thread thread_;
 };
 
-// One line of the trace: its members, each value as its JSON text (strings without their
-// quotes). The simulator writes flat objects whose values are numbers, strings, null,
-// booleans or arrays of numbers.
+// One line of the trace: its members, each value as the expectations write it.
 using TraceLine = std::map<std::string, std::string>;
 
-// The JSON text of the value at `at`, moving past it; strings lose their quotes and
-// escapes.
-std::string Value(const std::string& line, size_t& at) {
-    std::string value;
-    if (line[at] == '"') {
-        for (++at; at < line.size() && line[at] != '"'; ++at) {
-            value += line[at] == '\\' ? line[++at] : line[at];
+// A value as the expectations write it: a string without its quotes, anything else as
+// its JSON text ("null", "true", "[5,0]").
+std::string FieldText(const vorn::standin::JsonNode& value) {
+    using vorn::standin::JsonType;
+    switch (value.type) {
+    case JsonType::kString: return value.text;
+    case JsonType::kUnsigned: return std::to_string(value.number);
+    case JsonType::kInteger: return std::to_string(value.integer);
+    case JsonType::kBoolean: return value.boolean ? "true" : "false";
+    case JsonType::kNull: return "null";
+    case JsonType::kArray: {
+        std::string items;
+        for (const vorn::standin::JsonNode& item : value.items) {
+            items += (items.empty() ? "" : ",") + FieldText(item);
         }
-        ++at;
-        return value;
+        return "[" + items + "]";
     }
-    const size_t end = line[at] == '[' ? line.find(']', at) + 1 : line.find_first_of(",}", at);
-    value = line.substr(at, end - at);
-    at = end;
-    return value;
+    default: return "?";
+    }
 }
 
+// A line that is not one whole JSON object (cut, or mixed with another) has no members.
 TraceLine ParseLine(const std::string& line) {
     TraceLine members;
-    size_t at = 1;  // past the opening brace
-    while (at < line.size() && line[at] == '"') {
-        const size_t close = line.find('"', at + 1);
-        const std::string name = line.substr(at + 1, close - at - 1);
-        at = close + 2;  // past the quote and the colon
-        members[name] = Value(line, at);
-        at += line[at] == ',' ? 1 : 0;
+    vorn::standin::JsonNode root;
+    if (vorn::standin::ParseJson(line, root).empty()) {
+        for (const auto& [name, value] : root.members) {
+            members[name] = FieldText(value);
+        }
     }
     return members;
 }
@@ -227,9 +220,8 @@ void ExpectInOrder(const std::string& output, const std::vector<std::string>& ex
 // Where the scenarios and the host come from: this build's, unless the environment names
 // others (the package's test runs the table against a host and scenarios it installed).
 std::wstring FromEnvironment(const wchar_t* name, const std::wstring& otherwise) {
-    wchar_t value[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? std::wstring(value, length) : otherwise;
+    const std::wstring value = vorn::win32::EnvironmentVariable(name);
+    return value.empty() ? otherwise : value;
 }
 
 std::wstring Scenario(const std::wstring& name) {
@@ -245,8 +237,8 @@ class ShippedScenarios : public ::testing::TestWithParam<ScenarioRow> {};
 TEST_P(ShippedScenarios, ShowWhatTheTableSays) {
     const ScenarioRow& row = GetParam();
     const TempFile trace("");
-    const ScopedVariable scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(row.scenario));
-    const ScopedVariable tracing(L"VORN_SIMULATOR_TRACE", trace.path());
+    const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(row.scenario));
+    const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", trace.path());
     std::string output;
     int code = -1;
     {
@@ -314,8 +306,8 @@ INSTANTIATE_TEST_SUITE_P(Refused, ShippedScenarios, ::testing::ValuesIn(RowsOf(G
 // lines carry its own increasing sequence.
 TEST(Trace, TwoProcessesAppendWholeLines) {
     const TempFile trace("");
-    const ScopedVariable scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(L"offer-and-install.json"));
-    const ScopedVariable tracing(L"VORN_SIMULATOR_TRACE", trace.path());
+    const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(L"offer-and-install.json"));
+    const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", trace.path());
     std::string outputs[2];
     int codes[2] = {-1, -1};
     std::thread second([&] { codes[1] = vorn::win32::RunCapturingOutput(L"\"" + Host() + L"\"", outputs[1], 60000); });
@@ -385,7 +377,7 @@ bool AnyContains(const std::vector<std::string>& strings, const std::string& par
 
 // The simulator says what it is where a developer looks, and why it refuses a scenario.
 TEST(DebuggerOutput, SaysItIsNotForShippingAndWhyAScenarioIsRefused) {
-    const ScopedVariable scenario(L"VORN_SIMULATOR_SCENARIO",
+    const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO",
                                   Scenario(L"..\\test-scenarios\\misspelt-key.json"));
     const std::vector<std::string> strings = DebuggerOutput(L"\"" + Host() + L"\"");
     EXPECT_TRUE(AnyContains(strings, "Store simulator - not for shipping"));
@@ -395,8 +387,8 @@ TEST(DebuggerOutput, SaysItIsNotForShippingAndWhyAScenarioIsRefused) {
 // The demo's run of the sample scenario: the owner of the purchase is the demo's window.
 TEST(DemoScenario, BuysWithItsWindowAsTheOwner) {
     const TempFile trace("");
-    const ScopedVariable scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(L"offer-and-install.json"));
-    const ScopedVariable tracing(L"VORN_SIMULATOR_TRACE", trace.path());
+    const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(L"offer-and-install.json"));
+    const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", trace.path());
     std::string output;
     ASSERT_EQ(0, vorn::win32::RunCapturingOutput(
                      L"\"" + vorn::win32::ExecutableFolder() + L"vorn-demo.exe\"", output, 60000))

@@ -17,6 +17,7 @@
 #include "module_path.h"
 #include "proc_address.h"
 #include "process.h"
+#include "scoped_environment.h"
 #include "temp_file.h"
 
 namespace {
@@ -136,10 +137,9 @@ TEST(ServiceSingleton, OutlivesFreeLibraryAndExitsWithoutUninitializingTheLibrar
 // Against a simulator that does not pin itself, so that only VornService.dll can be what
 // keeps Vorn.dll loaded.
 TEST(ServiceSingleton, CatalogPointersOutliveTheDll) {
-    SetEnvironmentVariableW(L"VORN_SIMULATOR_NO_PIN", L"1");
+    const vorn::test::ScopedEnvironment unpinned(L"VORN_SIMULATOR_NO_PIN", L"1");
     EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::win32::ExecutableFolder() +
                                         L"catalog_pin_probe.exe\""));
-    SetEnvironmentVariableW(L"VORN_SIMULATOR_NO_PIN", nullptr);
 }
 
 }  // namespace

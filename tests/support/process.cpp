@@ -23,14 +23,7 @@ int ChildProcess::Wait(DWORD timeoutMs) {
         return -1;
     }
     const vorn::win32::UniqueHandle process = std::move(process_);
-    DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
-        TerminateProcess(process.get(), static_cast<UINT>(-1));
-        WaitForSingleObject(process.get(), INFINITE);
-    } else if (!GetExitCodeProcess(process.get(), &code)) {
-        code = static_cast<DWORD>(-1);
-    }
-    return static_cast<int>(code);
+    return vorn::win32::WaitForExitCode(process.get(), timeoutMs);
 }
 
 int RunProcess(const std::wstring& commandLine, DWORD timeoutMs) {

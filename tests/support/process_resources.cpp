@@ -36,6 +36,9 @@ void WalkAddressSpace(ProcessResources& resources) {
         if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) {
             resources.committedPrivate += info.RegionSize;
         }
+        if (info.State != MEM_FREE && info.Type == MEM_MAPPED) {
+            resources.mappedViews += info.RegionSize;
+        }
         if (info.State == MEM_FREE && info.RegionSize > resources.largestFreeBlock) {
             resources.largestFreeBlock = info.RegionSize;
         }

@@ -10,6 +10,7 @@ struct ProcessResources {
     size_t freeTlsIndexes = 0;
     size_t committedPrivate = 0;  // bytes
     size_t largestFreeBlock = 0;  // bytes of address space
+    size_t mappedViews = 0;       // bytes of address space that views of sections take
     long handles = -1;            // -1 when the system does not say
     long unixDescriptors = -1;    // under Wine, the Unix process's open files; else -1
 };

@@ -1,0 +1,12 @@
+// Reading this process's environment.
+#pragma once
+
+#include <string>
+
+namespace vorn::win32 {
+
+// The value of the environment variable `name`, however long; empty when it is not set
+// (or is set to nothing).
+std::wstring EnvironmentVariable(const wchar_t* name);
+
+}  // namespace vorn::win32
