@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "VornService.h"
 #include "console_output.h"
 #include "proc_address.h"
 #include "demo_host.h"
@@ -25,8 +26,14 @@ std::vector<std::wstring> Arguments() {
     return args;
 }
 
-// The stand-in Vorn.dll can serve a catalog from a file; the real library cannot.
+// The stand-in Vorn.dll can serve a catalog from a file; the real library cannot. The
+// Vorn.dll asked is the one that VornService.dll binds, which it loads when asked why.
 bool LoadCatalog(const std::wstring& path) {
+    if (const uint32_t loadError = VornService_GetStoreLoadError()) {
+        std::fprintf(stderr, "vorn-demo: --catalog: Vorn.dll does not load (error %u)\n",
+                     static_cast<unsigned>(loadError));
+        return false;
+    }
     using LoadFn = bool(__cdecl*)(const wchar_t*, char*, uint32_t);
     auto load = vorn::win32::ProcAddress<LoadFn>(GetModuleHandleW(L"Vorn.dll"),
                                                  "VornStandin_LoadCatalogFile");

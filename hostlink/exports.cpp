@@ -21,6 +21,10 @@ void __cdecl SetVornHwnd(HWND hwnd) {
     }
 }
 
+int32_t __cdecl VornService_ClearHwnd(HWND hwnd) {
+    return IsStorableHandle(hwnd) && vorn::hostlink::HwndSlot().Clear(hwnd) ? 1 : 0;
+}
+
 bool __cdecl IsNoUpsell(void) { return true; }
 
 BOOL __cdecl NotifyUnsupportedType(void) { return vorn::hostlink::PostUnsupportedType(); }

@@ -42,6 +42,19 @@ void SharedHwndSlot::Write(HWND hwnd) {
     FlushViewOfFile(view_.get(), kSlotSize);
 }
 
+bool SharedHwndSlot::Clear(HWND hwnd) {
+    if (!view_) {
+        return false;
+    }
+    uint32_t expected = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd));
+    if (!__atomic_compare_exchange_n(Value(), &expected, 0u, false, __ATOMIC_RELAXED,
+                                     __ATOMIC_RELAXED)) {
+        return false;
+    }
+    FlushViewOfFile(view_.get(), kSlotSize);
+    return true;
+}
+
 SharedHwndSlot& HwndSlot() { return g_slot; }
 
 }  // namespace vorn::hostlink

@@ -29,6 +29,9 @@ public:
     HWND Read() const;
     // Stores `hwnd` and flushes it; does nothing without a view.
     void Write(HWND hwnd);
+    // Stores 0 when the slot holds `hwnd`, in one compare-and-exchange: a window that
+    // another process stored meanwhile stays. True when it did.
+    bool Clear(HWND hwnd);
 
 private:
     uint32_t* Value() const { return static_cast<uint32_t*>(view_.get()); }

@@ -17,8 +17,41 @@
  * Loading and freeing: the DLL pins itself while it loads, so FreeLibrary never unloads
  * it; it stays until the process ends, however often a host loads and frees it. What it
  * keeps for the process is one mapping handle and one 4-byte view of the shared block;
- * the DLL file stays locked, and Vorn.dll stays loaded, until the process ends. A host
- * may call FreeLibrary at any time, also while a purchase or an installation runs.
+ * the DLL file stays locked, and Vorn.dll, once loaded, stays loaded, until the process
+ * ends. A host may call FreeLibrary at any time, also while a purchase or an installation
+ * runs. Two copies of VornService.dll loaded from two folders are two modules with two
+ * states (two selections, two progress values, two event counts): a process should load
+ * one.
+ *
+ * The store library: since 1.2.0 VornService.dll does not import Vorn.dll, so a host
+ * starts and runs without it. The first call that needs it (an offer query while no offer
+ * is cached, GetItems, BuyUpgrade, VornService_GetStoreLoadError, VornService_GetStorePath)
+ * loads it, once for the process and on whichever thread makes that call; it is never
+ * loaded from DllMain. It is looked for, each by full path, in this order: a module named
+ * Vorn.dll that the process has loaded already; the folder of VornService.dll; the
+ * program's folder; the system folder. The first of these that holds a file named
+ * Vorn.dll is the one tried. Unlike the import table's search, the current folder and
+ * PATH are never searched. A library that lacks one of the entry points Vorn_GetItems,
+ * Vorn_Buy, Vorn_Install and Vorn_Uninitialize is freed again (a host's own reference
+ * stays) and none of it is used. The load is tried once per process: if it fails, the
+ * offer queries answer "no offer" (empty texts, null values, HasOffer 0, IsDiscounted
+ * false), GetItems returns VORN_SERVICE_E_NO_STORE, and BuyUpgrade returns false, until
+ * the process ends; VornService_GetStoreLoadError says why. InitVorn, IsNoUpsell,
+ * GetVornPath, the progress, the installation state and the host link never need it.
+ *
+ * Threads and blocking. Any thread may make any call. These may wait:
+ *   call                              waits for
+ *   offer queries (GetPrice,          Vorn_GetItems, on each call until an offer is found
+ *     GetOriginalPrice, GetValue,       and cached (IsDiscounted up to twice); the first
+ *     HasOffer, IsDiscounted)           of them loads Vorn.dll
+ *   GetItems                          Vorn_GetItems, each time; the first loads Vorn.dll
+ *   BuyUpgrade                        the whole purchase (Vorn_Buy); it runs the calling
+ *                                       thread's window procedures only as far as the
+ *                                       purchase library pumps messages
+ *   GetStoreLoadError, GetStorePath   the first of them loads Vorn.dll
+ *   Instance()                        another thread's construction of the object
+ *   GetVornPath (first call)          the one-time load of shell32 and shlwapi
+ * Every other call returns without waiting.
  */
 #ifndef VORNSERVICE_H
 #define VORNSERVICE_H
@@ -55,9 +88,9 @@ extern "C" {
  * version no export is removed or renumbered, and each structure of the C interface keeps
  * its size field first. */
 #define VORN_SERVICE_VERSION_MAJOR 1
-#define VORN_SERVICE_VERSION_MINOR 1
+#define VORN_SERVICE_VERSION_MINOR 2
 #define VORN_SERVICE_VERSION_PATCH 0
-#define VORN_SERVICE_VERSION_STRING "1.1.0"
+#define VORN_SERVICE_VERSION_STRING "1.2.0"
 /* A version packed as VornService_GetVersion returns it: major << 16 | minor << 8 | patch. */
 #define VORN_SERVICE_MAKE_VERSION(major, minor, patch) \
     (((uint32_t)(major) << 16) | ((uint32_t)(minor) << 8) | (uint32_t)(patch))
@@ -79,8 +112,19 @@ VORNSERVICE_API uint32_t __cdecl VornService_GetVersion(void);
 
 /* Stores `hwnd` as the host window for every process of the session. 0 and -1 (all bits
  * set) are refused and leave the stored handle as it was; the handle is not checked
- * otherwise, and the last store wins. */
+ * otherwise, and the last store wins.
+ * Several instances of a player share the one slot: each stores its window at start-up
+ * and again whenever it becomes active (WM_ACTIVATEAPP or WM_ACTIVATE), and hands it back
+ * with VornService_ClearHwnd when it closes, so that the slot holds a live window while
+ * any instance runs. */
 VORNSERVICE_API void __cdecl SetVornHwnd(HWND hwnd);
+
+/* Since 1.2.0. Stores 0 in the slot only when it holds `hwnd`, in one indivisible
+ * compare-and-exchange on the shared 4 bytes, so that a window another process stored
+ * meanwhile stays. Returns 1 when it cleared the slot; 0 when the slot held another
+ * handle, for `hwnd` 0 or -1, and when the shared block is unavailable. Call it when the
+ * window closes (WM_DESTROY). */
+VORNSERVICE_API int32_t __cdecl VornService_ClearHwnd(HWND hwnd);
 
 /* True, always: this edition has upgrade offers switched off. */
 VORNSERVICE_API bool __cdecl IsNoUpsell(void);
@@ -137,7 +181,12 @@ VORNSERVICE_API uint32_t __cdecl VornService_GetVornPath(wchar_t* buffer, uint32
 VORNSERVICE_API int32_t __cdecl VornService_GetDownloadProgress(void);
 /* VornService::SetDownloadProgress. */
 VORNSERVICE_API void __cdecl VornService_SetDownloadProgress(int32_t progress);
-/* VornService::GetItems: Vorn_GetItems(out), its result unchanged. */
+/* What GetItems returns when Vorn.dll could not be loaded or lacks an entry point: the
+ * HRESULT of a missing module. */
+#define VORN_SERVICE_E_NO_STORE ((Vorn_Result)0x8007007E)
+
+/* VornService::GetItems: Vorn_GetItems(out), its result unchanged; VORN_SERVICE_E_NO_STORE,
+ * with *out left as it was, without a usable Vorn.dll. */
 VORNSERVICE_API Vorn_Result __cdecl VornService_GetItems(Vorn_CategoryNode** out);
 /* VornService::GetPrice, as a text. */
 VORNSERVICE_API uint32_t __cdecl VornService_GetPrice(wchar_t* buffer, uint32_t capacity);
@@ -149,8 +198,21 @@ VORNSERVICE_API int32_t __cdecl VornService_HasOffer(void);
 VORNSERVICE_API int32_t __cdecl VornService_IsDiscounted(void);
 /* VornService::GetValue: a pointer into catalog memory, or null. */
 VORNSERVICE_API const wchar_t* __cdecl VornService_GetValue(const wchar_t* key);
-/* VornService::BuyUpgrade: 1 when the purchase went through, else 0. */
+/* VornService::BuyUpgrade: 1 when the purchase went through, else 0 (also for a call
+ * nested in a purchase on the same thread, which buys nothing). */
 VORNSERVICE_API int32_t __cdecl VornService_BuyUpgrade(HWND owner);
+
+/* Since 1.2.0. Loads Vorn.dll if no call has tried yet, and says how that went: 0 when it
+ * is loaded with every entry point, else the Win32 error of the attempt, for example 126
+ * (ERROR_MOD_NOT_FOUND: no Vorn.dll in any folder searched, or one of its own DLLs is
+ * missing), 127 (ERROR_PROC_NOT_FOUND: it lacks an entry point), 193 (ERROR_BAD_EXE_FORMAT:
+ * not a 32-bit image) or 1114 (ERROR_DLL_INIT_FAILED: its initialization failed). The
+ * answer never changes within a process. */
+VORNSERVICE_API uint32_t __cdecl VornService_GetStoreLoadError(void);
+
+/* Since 1.2.0. Loads Vorn.dll likewise; the full path of the Vorn.dll in use, under the
+ * text convention above; length 0 when none is loaded. */
+VORNSERVICE_API uint32_t __cdecl VornService_GetStorePath(wchar_t* buffer, uint32_t capacity);
 /* Fills *state with one consistent snapshot, in which purchases == running + ended +
  * notStarted, and returns 1. Returns 0 and writes nothing when `state` is null or
  * state->size is smaller than the structure. Purchases of both interfaces count. The
@@ -175,10 +237,9 @@ VORNSERVICE_API int32_t __cdecl VornService_GetInstallState(VornService_InstallS
 #include <atomic>
 
 /*
- * The process-wide upgrade offer service. Every member runs on the calling thread; none
- * waits, except Instance() while another thread constructs the object and BuyUpgrade for
- * the purchase. Failures are reported by value only: false, a null pointer or an empty
- * string.
+ * The process-wide upgrade offer service. Every member runs on the calling thread; which
+ * of them may wait, and for what, is in the table at the top of this header. Failures
+ * are reported by value only: false, a null pointer or an empty string.
  *
  * Allocation: the std::wstring results are allocated by the C runtime's malloc (msvcrt),
  * and the host frees them through its std::wstring, which must free into free. A host
@@ -217,7 +278,8 @@ public:
 
     /* Calls Vorn_GetItems(out) and returns its result unchanged; caches nothing. The
      * catalog stays valid for the life of the process: Vorn.dll is never unloaded before
-     * the process ends. */
+     * the process ends. Without a usable Vorn.dll: VORN_SERVICE_E_NO_STORE, and *out is
+     * left as it was. */
     Vorn_Result GetItems(Vorn_CategoryNode** out);
     /* The same through a pointer to const, which is how the catalog is to be read: the
      * memory is Vorn.dll's and read-only. */
@@ -248,7 +310,11 @@ public:
      * the worker could not be started; false when there is no offer or the purchase failed,
      * and then nothing else changes. VornService_GetInstallState tells when and how each
      * installation ended. The DLL is never unloaded before the process ends, so a host may
-     * free it at any time, also from a window procedure that the purchase dialog runs. */
+     * free it at any time, also from a window procedure that the purchase dialog runs.
+     * A call made on a thread that is already inside BuyUpgrade (from a window procedure
+     * that the purchase's message loop runs: a timer, a second click) returns false at
+     * once, without calling Vorn_Buy, and counts as no purchase. Purchases on different
+     * threads run side by side. */
     bool BuyUpgrade(HWND owner);
 
 private:
@@ -317,6 +383,8 @@ inline bool IsDiscounted() { return VornService_IsDiscounted() != 0; }
 inline const wchar_t* Value(const wchar_t* key) { return VornService_GetValue(key); }
 inline bool BuyUpgrade(HWND owner) { return VornService_BuyUpgrade(owner) != 0; }
 inline int32_t DownloadProgress() { return VornService_GetDownloadProgress(); }
+inline uint32_t StoreLoadError() { return VornService_GetStoreLoadError(); }
+inline std::wstring StorePath() { return Text(VornService_GetStorePath); }
 
 /* The installation state; every field 0 (and size set) if the DLL could not fill it. */
 inline VornService_InstallState InstallState() {

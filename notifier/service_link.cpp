@@ -17,16 +17,15 @@ bool ServiceLink::Load(std::string& problem) {
     if (notifyUpgrade_ != nullptr) {
         return true;
     }
-    // Held for the rest of the process, as the DLL holds itself.
+    // Held for the rest of the process, as the DLL holds itself. It needs no Vorn.dll to
+    // notify: it binds the store library only for the offer.
     HMODULE dll = LoadLibraryW(L"VornService.dll");
     if (dll == nullptr) {
         problem = "VornService.dll does not load (error " + std::to_string(GetLastError()) + "): ";
         if (!Beside(L"VornService.dll")) {
-            problem += "put vorn-notify.exe in the host's folder, beside VornService.dll and Vorn.dll";
-        } else if (!Beside(L"Vorn.dll")) {
-            problem += "Vorn.dll, which it needs, is not beside it; the host's folder has both";
+            problem += "put vorn-notify.exe in the host's folder, beside VornService.dll";
         } else {
-            problem += "one of the DLLs it needs is missing; the host's folder has both";
+            problem += "one of the DLLs it needs is missing or damaged";
         }
         return false;
     }

@@ -13,7 +13,7 @@ namespace vorn::notifier {
 class ServiceLink {
 public:
     // Loads VornService.dll from this program's folder or the loader's search path; false,
-    // with `problem` saying which DLL is missing and where it goes, when it does not load.
+    // with `problem` saying why and where it goes, when it does not load.
     bool Load(std::string& problem);
 
     bool NotifyUpgradeEvent(int32_t event) const { return notifyUpgrade_(event); }

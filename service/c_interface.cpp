@@ -6,6 +6,7 @@
 #include "VornService.h"
 #include "install_state.h"
 #include "offer_selection.h"
+#include "store_library.h"
 #include "vorn_path.h"
 
 namespace {
@@ -78,6 +79,12 @@ int32_t __cdecl VornService_IsDiscounted(void) { return Service().IsDiscounted()
 const wchar_t* __cdecl VornService_GetValue(const wchar_t* key) { return Service().GetValue(key); }
 
 int32_t __cdecl VornService_BuyUpgrade(HWND owner) { return Service().BuyUpgrade(owner) ? 1 : 0; }
+
+uint32_t __cdecl VornService_GetStoreLoadError(void) { return vorn::service::Store().error; }
+
+uint32_t __cdecl VornService_GetStorePath(wchar_t* buffer, uint32_t capacity) {
+    return CopyOut(vorn::service::Store().path, buffer, capacity);
+}
 
 int32_t __cdecl VornService_GetInstallState(VornService_InstallState* state) {
     if (state == nullptr || state->size < sizeof(VornService_InstallState)) {

@@ -4,6 +4,7 @@
 // is offer_selection's.
 #include "VornService.h"
 #include "offer_selection.h"
+#include "store_library.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ Vorn_Result VornService::GetItems(Vorn_CategoryNode** out) {
 }
 
 Vorn_Result VornService::GetItems(const Vorn_CategoryNode** out) {
-    return Vorn_GetItems(out);
+    const vorn::service::StoreLibrary& store = vorn::service::Store();
+    return store.Usable() ? store.getItems(out) : VORN_SERVICE_E_NO_STORE;
 }
 
 const Vorn_Item* VornService::_GetLatestItem() {
@@ -26,8 +28,12 @@ const Vorn_Item* VornService::_GetLatestItem() {
     if (cached != nullptr) {
         return cached;
     }
+    const vorn::service::StoreLibrary& store = vorn::service::Store();
+    if (!store.Usable()) {
+        return nullptr;
+    }
     const Vorn_CategoryNode* root = nullptr;
-    Vorn_GetItems(&root);
+    store.getItems(&root);
     // The walk keeps its best candidate to itself and only the offer is published, so that
     // a caller on another thread never sees a lower-numbered candidate; the first offer
     // published stays for the life of the process.

@@ -28,6 +28,9 @@ public:
         return *ready;
     }
 
+    // The object, if a caller's construction has finished; null otherwise. Never waits.
+    T* IfReady() const { return ready_.load(std::memory_order_acquire); }
+
 private:
     SRWLOCK lock_ = SRWLOCK_INIT;
     std::atomic<T*> ready_{nullptr};

@@ -1,6 +1,8 @@
 // The purchase and the background installation with its progress callback.
 #include "VornService.h"
 #include "install_state.h"
+#include "one_time.h"
+#include "store_library.h"
 #include "win32_owners.h"
 
 namespace {
@@ -22,7 +24,7 @@ DWORD WINAPI InstallWorker(void* parameter) {
     const auto* item = static_cast<const Vorn_Item*>(parameter);
     alignas(8) unsigned char scratch[8];
     const Vorn_Result result =
-        Vorn_Install(item->id, L"downloadEXE", 0, 0, 0, OnInstallProgress, scratch);
+        vorn::service::Store().install(item->id, L"downloadEXE", 0, 0, 0, OnInstallProgress, scratch);
     vorn::service::CountInstallEnded(result);
     return 0;
 }
@@ -34,14 +36,60 @@ bool StartInstallWorker(const Vorn_Item* item) {
     return static_cast<bool>(thread);
 }
 
+// The TLS index that marks a thread inside BuyUpgrade, taken at the first purchase; the DLL
+// is never unloaded, so the process never takes a second one.
+DWORD g_purchaseMarkIndex = TLS_OUT_OF_INDEXES;
+vorn::service::OneTime<DWORD> g_purchaseMark;
+
+DWORD PurchaseMarkIndex() {
+    return g_purchaseMark.Get([] {
+        g_purchaseMarkIndex = TlsAlloc();
+        return &g_purchaseMarkIndex;
+    });
+}
+
+// Marks the calling thread as inside BuyUpgrade while it lives. The purchase library pumps
+// the thread's messages while it waits, so a host's timer or second click may call
+// BuyUpgrade again from inside the first: that call finds the mark. Purchases on other
+// threads are not marked here. Without a TLS index for it no call counts as nested.
+class PurchaseOnThisThread {
+public:
+    PurchaseOnThisThread() : index_(PurchaseMarkIndex()) {
+        if (index_ != TLS_OUT_OF_INDEXES) {
+            nested_ = TlsGetValue(index_) != nullptr;
+            if (!nested_) {
+                TlsSetValue(index_, this);
+            }
+        }
+    }
+    ~PurchaseOnThisThread() {
+        if (index_ != TLS_OUT_OF_INDEXES && !nested_) {
+            TlsSetValue(index_, nullptr);
+        }
+    }
+    PurchaseOnThisThread(const PurchaseOnThisThread&) = delete;
+    PurchaseOnThisThread& operator=(const PurchaseOnThisThread&) = delete;
+
+    bool Nested() const { return nested_; }
+
+private:
+    DWORD index_;
+    bool nested_ = false;
+};
+
 }  // namespace
 
 bool VornService::BuyUpgrade(HWND owner) {
+    const PurchaseOnThisThread purchase;
+    if (purchase.Nested()) {
+        return false;
+    }
     const Vorn_Item* item = _GetLatestItem();
     if (item == nullptr) {
         return false;
     }
-    if (Vorn_Buy(owner, item->id, 0) != VORN_OK) {
+    // An offer was found, so the library is bound.
+    if (vorn::service::Store().buy(owner, item->id, 0) != VORN_OK) {
         return false;
     }
     SetDownloadProgress(0);

@@ -2,6 +2,7 @@
 #include "VornService.h"
 #include "offer_selection.h"
 #include "one_time.h"
+#include "store_library.h"
 #include "vorn_path.h"
 
 namespace {
@@ -22,8 +23,10 @@ VornService::VornService()
     : _titleKey(vorn::service::kTitleKey), _auxText(L""), _latestItem(nullptr), _downloadProgress(0) {}
 
 VornService::~VornService() {
-    if (g_vornInitialized) {
-        Vorn_Uninitialize();
+    // At process exit: a library that was never loaded is not loaded now.
+    const vorn::service::StoreLibrary* store = vorn::service::StoreIfLoaded();
+    if (g_vornInitialized && store != nullptr && store->Usable()) {
+        store->uninitialize();
     }
     g_vornInitialized = false;
 }

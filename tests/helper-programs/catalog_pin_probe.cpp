@@ -1,6 +1,7 @@
 // A host that holds a pointer into catalog memory and frees VornService.dll. It links
-// neither VornService.dll nor Vorn.dll: both come with VornTestModule.dll, and would go
-// with it if VornService.dll did not stay for the life of the process.
+// neither VornService.dll nor Vorn.dll: the first comes with VornTestModule.dll, the second
+// with the first offer query, and both would go with the module if VornService.dll did
+// not keep them for the life of the process.
 // Exit code 0 when both stay loaded after every FreeLibrary and the pointer still reads
 // right.
 #include <windows.h>
@@ -28,9 +29,12 @@ int main() {
     if (module == nullptr) {
         return Fail("VornTestModule.dll did not load");
     }
+    if (Loaded(L"Vorn.dll")) {
+        return Fail("Vorn.dll was loaded before any call needed it");
+    }
     FreeLibrary(module);
-    if (!Loaded(L"VornService.dll") || !Loaded(L"Vorn.dll")) {
-        return Fail("FreeLibrary unloaded VornService.dll or its Vorn.dll");
+    if (!Loaded(L"VornService.dll")) {
+        return Fail("FreeLibrary unloaded VornService.dll");
     }
 
     module = LoadLibraryW(L"VornTestModule.dll");

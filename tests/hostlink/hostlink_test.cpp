@@ -43,9 +43,11 @@ struct FlatExports {
     decltype(&::IsNoUpsell) IsNoUpsell = nullptr;
     decltype(&::NotifyUnsupportedType) NotifyUnsupportedType = nullptr;
     decltype(&::NotifyUpgradeEvent) NotifyUpgradeEvent = nullptr;
+    decltype(&::VornService_ClearHwnd) ClearHwnd = nullptr;
 
     bool complete() const {
-        return SetVornHwnd && IsNoUpsell && NotifyUnsupportedType && NotifyUpgradeEvent;
+        return SetVornHwnd && IsNoUpsell && NotifyUnsupportedType && NotifyUpgradeEvent &&
+               ClearHwnd;
     }
 };
 
@@ -60,6 +62,7 @@ FlatExports LoadFlatExports() {
             ProcAddress<decltype(flat.NotifyUnsupportedType)>(module, "NotifyUnsupportedType");
         flat.NotifyUpgradeEvent =
             ProcAddress<decltype(flat.NotifyUpgradeEvent)>(module, "NotifyUpgradeEvent");
+        flat.ClearHwnd = ProcAddress<decltype(flat.ClearHwnd)>(module, "VornService_ClearHwnd");
     }
     return flat;
 }
@@ -211,6 +214,49 @@ TEST(Slot, IsSharedWithLaterProcessesUntilTheLastOneEnds) {
     }
     ScopedEnvironment expected(kExpectedVariable, Number(0));
     EXPECT_EQ(kPassed, RerunThisTestInChild()) << "once all are gone, a new process reads 0";
+}
+
+TEST(Slot, ClearTakesBackOnlyTheWindowItHolds) {
+    VORN_IN_FRESH_PROCESS();
+    const FlatExports flat = LoadFlatExports();
+    ASSERT_TRUE(flat.complete());
+    flat.SetVornHwnd(AsHandle(0x1234));
+    for (const uint32_t other : {0u, 0xFFFFFFFFu, 0x5678u}) {
+        EXPECT_EQ(0, flat.ClearHwnd(AsHandle(other))) << std::hex << other;
+        EXPECT_EQ(0x1234u, ReadSlot()) << std::hex << other;
+    }
+    EXPECT_EQ(1, flat.ClearHwnd(AsHandle(0x1234)));
+    EXPECT_EQ(0u, ReadSlot());
+    EXPECT_EQ(0, flat.ClearHwnd(AsHandle(0x1234))) << "already handed back";
+}
+
+// Two instances of a player share the slot. The second one closes and hands its window
+// back; the first stores its own again when it becomes active, and a notification from
+// another process reaches it.
+TEST(Slot, ASecondInstanceThatClosesLeavesTheFirstReachable) {
+    if (InChildProcess()) {  // the second instance, from start-up to close
+        const FlatExports flat = LoadFlatExports();
+        ASSERT_TRUE(flat.complete());
+        const MessageWindow own;
+        flat.SetVornHwnd(AsHandle(own.value()));
+        EXPECT_EQ(own.value(), ReadSlot());
+        EXPECT_EQ(1, flat.ClearHwnd(AsHandle(own.value())));
+        return;
+    }
+    MessageWindow first;
+    SlotHolder firstAtStartUp(first.value());
+    ASSERT_TRUE(firstAtStartUp.WaitUntilStored());
+    EXPECT_EQ(kPassed, RerunThisTestInChild());
+    EXPECT_EQ(0u, ReadSlot()) << "the closed instance's window is gone from the slot";
+
+    SlotHolder firstActivated(first.value());
+    ASSERT_TRUE(firstActivated.WaitUntilStored());
+    std::string output;
+    EXPECT_EQ(0, vorn::win32::RunCapturingOutput(
+                     L"\"" + vorn::win32::ExecutableFolder() + L"vorn-notify.exe\" --unsupported",
+                     output, 30000, /*answerSentMessages=*/true))
+        << output;
+    EXPECT_EQ(std::vector<Posted>{kUnsupported}, first.Drain());
 }
 
 // --- The notifications -------------------------------------------------------------------
@@ -510,7 +556,12 @@ struct NotifierCase {
     int exitCode;
     std::vector<Posted> expected;
     std::vector<std::string> output = {};  // parts of what it prints
+    // The vorn-notify run, relative to this program's folder: by default the build's, beside
+    // every DLL; the other has VornService.dll beside it and no Vorn.dll.
+    const wchar_t* program = L"vorn-notify.exe";
 };
+
+constexpr wchar_t kNotifierWithoutStoreLibrary[] = L"..\\notifier-with-service\\vorn-notify.exe";
 
 void PrintTo(const NotifierCase& c, std::ostream* os) { *os << c.name; }
 
@@ -585,7 +636,7 @@ TEST_P(Notifier, ExitsWithWhetherItsNotificationsArrived) {
         ASSERT_TRUE(holder->WaitUntilStored());
     }
     const std::wstring notifier =
-        L"\"" + vorn::win32::ExecutableFolder() + L"vorn-notify.exe\" " + GetParam().arguments;
+        L"\"" + vorn::win32::ExecutableFolder() + GetParam().program + L"\" " + GetParam().arguments;
     std::string output;
     EXPECT_EQ(GetParam().exitCode,
               vorn::win32::RunCapturingOutput(notifier, output, 30000, /*answerSentMessages=*/true))
@@ -600,6 +651,8 @@ const NotifierCase kNotifierCases[] = {
     {"LiveWindowWithTheDrop", SlotSituation::kLiveWindow, L"3 5 7", 0,
      {UpgradeEvent(3), UpgradeEvent(7)}},
     {"LiveWindowUnsupported", SlotSituation::kLiveWindow, L"--unsupported", 0, {kUnsupported}},
+    {"LiveWindowWithoutTheStoreLibrary", SlotSituation::kLiveWindow, L"3 5 7 --unsupported", 0,
+     {UpgradeEvent(3), UpgradeEvent(7), kUnsupported}, {"posted"}, kNotifierWithoutStoreLibrary},
     {"EmptySlot", SlotSituation::kEmpty, L"3 5 7", 1, {}},
     {"EmptySlotUnsupported", SlotSituation::kEmpty, L"--unsupported", 1, {}},
     {"DeadWindow", SlotSituation::kDeadWindow, L"4", 1, {}},

@@ -47,5 +47,8 @@ IMPORT int32 __cdecl VornService_IsDiscounted(void);
 IMPORT const wchar16* __cdecl VornService_GetValue(const wchar16* key);
 IMPORT int32 __cdecl VornService_BuyUpgrade(Handle owner);
 IMPORT int32 __cdecl VornService_GetInstallState(InstallState* state);
+IMPORT uint32 __cdecl VornService_GetStoreLoadError(void);
+IMPORT uint32 __cdecl VornService_GetStorePath(wchar16* buffer, uint32 capacity);
+IMPORT int32 __cdecl VornService_ClearHwnd(Handle window);
 
 #endif /* HOST_API_H */

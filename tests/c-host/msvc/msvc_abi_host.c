@@ -52,7 +52,9 @@ static void CheckOffer(void) {
     static const wchar16 edition[] = {'e', 'd', 'i', 't', 'i', 'o', 'n', 0};
     wchar16 path[300];
     void* root = 0;
-    Check(VornService_GetVersion() == ((1u << 16) | (1u << 8) | 0u), "GetVersion is 1.1.0");
+    Check(VornService_GetVersion() == ((1u << 16) | (2u << 8) | 0u), "GetVersion is 1.2.0");
+    Check(VornService_GetStoreLoadError() == 0, "GetStoreLoadError is 0");
+    Check(VornService_GetStorePath(path, 300) > 8, "GetStorePath");
     Check(VornService_InitVorn() == 200, "InitVorn is 200");
     Check(VornService_GetVornPath(path, 300) > 20, "GetVornPath");
     Check(VornService_HasOffer() == 1, "HasOffer is 1");
@@ -85,6 +87,7 @@ static void CheckFlatExports(void) {
     SetVornHwnd(0); /* refused: the slot keeps what it holds */
     NotifyUnsupportedType();
     Check(NotifyUpgradeEvent(5) == 0, "NotifyUpgradeEvent: no event 3 yet");
+    Check(VornService_ClearHwnd(0) == 0, "ClearHwnd refuses 0");
 }
 
 void __cdecl HostStart(void) {
