@@ -4,6 +4,7 @@
 // every test runs in a fresh process of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "offer.h"
 #include "process.h"
 #include "race.h"
+#include "win32_owners.h"
 
 namespace {
 
@@ -189,6 +191,91 @@ TEST(InstallProgress, OverlappingPurchasesAllInstallAndShareTheValue) {
     EXPECT_EQ(uint32_t{kBuyers}, state.purchases);
     EXPECT_EQ(0u, state.running);
 }
+
+// --- A purchase nested in another on the same thread -----------------------------------
+
+// What calls BuyUpgrade again while the purchase library pumps the thread's messages.
+enum class Reentry {
+    kTimer,        // a timer of the host's, ticking through the purchase
+    kSecondClick,  // a second click on Buy, queued behind the first
+};
+
+struct ReentryCase {
+    const char* name;
+    Reentry reentry;
+};
+
+void PrintTo(const ReentryCase& c, std::ostream* os) { *os << c.name; }
+
+// A player's window whose Buy button and timer both buy, as a careless host's would; the
+// calls alternate between the class and the C interface. Each result in the order the
+// calls returned, so a nested call's comes before the purchase it was nested in.
+std::vector<bool> g_buyResults;
+
+LRESULT CALLBACK BuyingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool clicked = message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED;
+    if (!clicked && message != WM_TIMER) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    static int calls = 0;
+    const bool bought = ++calls % 2 == 0 ? VornService_BuyUpgrade(window) != 0
+                                         : Service().BuyUpgrade(window);
+    if (bought) {
+        KillTimer(window, 1);
+    }
+    g_buyResults.push_back(bought);
+    return 0;
+}
+
+class NestedPurchase : public ::testing::TestWithParam<ReentryCase> {};
+
+TEST_P(NestedPurchase, NeverReachesTheLibrary) {
+    VORN_IN_FRESH_PROCESS();
+    Script({Vorn_Progress{1, 1}});
+    VornStandin_SetBuyDelay(300);  // pumps the thread's messages meanwhile
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = BuyingWindowProc;
+    windowClass.lpszClassName = L"VornTestBuyingWindow";
+    ASSERT_NE(0, RegisterClassW(&windowClass));
+    const vorn::win32::UniqueWindow window(CreateWindowExW(
+        0, windowClass.lpszClassName, L"Player", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+        200, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(window);
+    HWND buy = CreateWindowExW(0, L"BUTTON", L"Buy", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10,
+                               10, 80, 30, window.get(), nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, buy);
+    if (GetParam().reentry == Reentry::kTimer) {
+        ASSERT_NE(0u, SetTimer(window.get(), 1, 10, nullptr));
+    } else {
+        PostMessageW(buy, BM_CLICK, 0, 0);
+        PostMessageW(buy, BM_CLICK, 0, 0);
+    }
+    const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+    while (std::count(g_buyResults.begin(), g_buyResults.end(), true) == 0 &&
+           GetTickCount64() < deadline) {
+        MSG msg;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&msg);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+    }
+    ASSERT_GE(g_buyResults.size(), 2u) << "nothing bought again during the purchase";
+    EXPECT_TRUE(g_buyResults.back()) << "the outer purchase went through";
+    EXPECT_EQ(1, std::count(g_buyResults.begin(), g_buyResults.end(), true));
+    EXPECT_EQ(1u, VornStandin_CallCount(VORN_STANDIN_BUY));
+    ASSERT_TRUE(VornStandin_WaitForInstallsDone(1, kWaitMs));
+    EXPECT_EQ(1u, VornStandin_CallCount(VORN_STANDIN_INSTALL));
+    EXPECT_EQ(1u, InstallState().purchases);
+    // The mark is gone with the purchase: the thread may buy again.
+    EXPECT_TRUE(Service().BuyUpgrade(window.get()));
+    EXPECT_EQ(2u, VornStandin_CallCount(VORN_STANDIN_BUY));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reentries, NestedPurchase,
+                         ::testing::Values(ReentryCase{"Timer", Reentry::kTimer},
+                                           ReentryCase{"SecondClick", Reentry::kSecondClick}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- A purchase library that misbehaves ----------------------------------------------------
 
