@@ -167,38 +167,32 @@ std::string Machine() {
     return text;
 }
 
-// Microseconds of one first load of `dll` in a fresh process that has user32 loaded and,
-// with `vornLoaded`, Vorn.dll too (its own load is the purchase library's cost); 0 when
-// it could not be measured.
-double FirstLoadUs(const std::wstring& dll, bool vornLoaded) {
-    std::istringstream line(Capture(L"vorn_bench_first_load.exe",
-                                    L"\"" + dll + L"\"" + (vornLoaded ? L" --with-vorn" : L"")));
+// The microseconds that one run of a measuring program of this folder printed; 0 when it
+// could not measure.
+double MicrosecondsOf(const wchar_t* program, const std::wstring& arguments) {
+    std::istringstream line(Capture(program, arguments));
     double us = 0;
     line >> us;
     return us;
 }
 
 // VornService.dll's first load against the yardstick's, which imports kernel32 and user32
-// and maps the same block, with Vorn.dll loaded before either, in ms.
+// and maps the same block, each in a fresh process that has user32 loaded, in ms.
+// VornService.dll loads no Vorn.dll at load.
 Comparison FirstLoads(const std::wstring& dll, const std::wstring& yardstick) {
-    return Interleaved([&](int) { return FirstLoadUs(dll, true) / 1000; },
-                       [&](int) { return FirstLoadUs(yardstick, true) / 1000; });
+    const auto load = [](const std::wstring& file) {
+        return MicrosecondsOf(L"vorn_bench_first_load.exe", L"\"" + file + L"\"") / 1000;
+    };
+    return Interleaved([&](int) { return load(dll); }, [&](int) { return load(yardstick); });
 }
 
-std::string FirstLoadIncludingVorn(const std::wstring& dll) {
-    std::vector<double> loads;
-    for (int round = 0; round < 5; ++round) {
-        if (const double us = FirstLoadUs(dll, false); us > 0) {
-            loads.push_back(us);
-        }
-    }
-    const Summary first = Summarize(loads);
-    char text[200];
-    std::snprintf(text, sizeof(text),
-                  "- first load in a fresh process that has user32 loaded, Vorn.dll's own load "
-                  "included: %.1f ms (%.1f–%.1f)\n",
-                  first.median / 1000, first.min / 1000, first.max / 1000);
-    return text;
+// The first offer query, which binds Vorn.dll, against a host that loads the same Vorn.dll
+// and walks its catalog itself, each in a fresh process, in ms.
+Comparison FirstOfferQueries() {
+    const auto query = [](const wchar_t* mode) {
+        return MicrosecondsOf(L"vorn_bench_first_offer.exe", mode) / 1000;
+    };
+    return Interleaved([&](int) { return query(L"dll"); }, [&](int) { return query(L"host"); });
 }
 
 // The documented way to read a text of the C interface, a size query and then the copy,
@@ -237,7 +231,7 @@ int main() {
     const std::wstring dll = folder + L"VornService.dll";
     const std::wstring yardstickDll = folder + L"Yardstick.dll";
     const Comparison firstLoads = FirstLoads(dll, yardstickDll);
-    const std::string includingVorn = FirstLoadIncludingVorn(dll);
+    const Comparison firstOffers = FirstOfferQueries();
 
     VornStandin_SetCatalog(PricedOffer().root(), VORN_OK);
     HMODULE service = LoadLibraryW(dll.c_str());
@@ -253,8 +247,10 @@ int main() {
     }
     const std::vector<Row> rows = {
         {"first selection per item, 100,000 items", selection, "ns", "walk reading each title", 3.0},
-        {"first load, user32 and Vorn.dll loaded", firstLoads, "ms",
-         "DLL without C runtime, same imports", 1.2},
+        {"first load, user32 loaded", firstLoads, "ms",
+         "DLL without C runtime, importing kernel32 and user32", 1.2},
+        {"first offer query, Vorn.dll's load included", firstOffers, "ms",
+         "host loading Vorn.dll and walking its catalog", 1.1},
         {"VornService_GetPrice, size query + copy of 40 units", PriceAgainstCopy(service, yardstick),
          "ns", "wcslen + memcpy export", 1.3},
         {"NotifyUpgradeEvent, per call", NotifyAgainstPost(service), "ns", "PostMessageW", 1.1},
@@ -274,6 +270,5 @@ int main() {
     const double kib = file.nFileSizeLow / 1024.0;
     std::printf("| image on disk | %.0f KiB | - | - | ≤ 128 KiB | %s |\n\n", kib,
                 kib <= 128 ? "yes" : "no");
-    std::printf("Without a goal:\n%s", includingVorn.c_str());
     return 0;
 }

@@ -1,26 +1,20 @@
 // One first load of a DLL in this fresh process, which has user32 loaded as any host with
-// a window has, and, when asked, Vorn.dll too (the purchase library's own load is not
-// VornService.dll's cost):
-//   vorn_bench_first_load DLL [--with-vorn]
+// a window has:
+//   vorn_bench_first_load DLL
 // prints the microseconds that LoadLibraryW took.
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "timing.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: vorn_bench_first_load DLL [--with-vorn]\n");
+        std::fprintf(stderr, "usage: vorn_bench_first_load DLL\n");
         return 2;
     }
     GetSystemMetrics(SM_CXSCREEN);  // user32 is loaded and initialized
-    if (argc > 2 && std::strcmp(argv[2], "--with-vorn") == 0 &&
-        LoadLibraryW(L"Vorn.dll") == nullptr) {
-        return 1;
-    }
     const std::string name = argv[1];
     const std::wstring dll(name.begin(), name.end());
     const double start = vorn::bench::NowNs();
