@@ -1,13 +1,12 @@
 #include "demo_host.h"
 
-#include <commctrl.h>
-
 #include <cstdio>
 #include <string>
 #include <utility>
 
 #include "VornService.h"
 #include "console_text.h"
+#include "host_window.h"
 #include "module_path.h"
 #include "process_start.h"
 
@@ -17,19 +16,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"VornDemoHost";
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMs = 50;
-constexpr int kBuyButtonId = 100;
-
-void SetText(HWND control, const std::wstring& text) {
-    if (control != nullptr) {
-        SetWindowTextW(control, text.c_str());
-    }
-}
-
-std::string Hex(uintptr_t value) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%04X", static_cast<unsigned>(value));
-    return text;
-}
 
 }  // namespace
 
@@ -46,11 +32,9 @@ DemoHost::~DemoHost() {
 
 int DemoHost::Run() {
     if (!CreateMainWindow()) {
-        std::fprintf(stderr, "vorn-demo: cannot create the host window (error %lu)\n", GetLastError());
         return 1;
     }
-    SetVornHwnd(window_);
-    PrintLine("host window: " + Hex(reinterpret_cast<uintptr_t>(window_)) + ", stored with SetVornHwnd");
+    StoreHostWindow(window_);
     PrintLine(std::string("edition: IsNoUpsell = ") + (IsNoUpsell() ? "true (upgrade offers are switched off)" : "false"));
     PrintLine("InitVorn: " + std::to_string(VornService::Instance().InitVorn()));
     PrintOffer();
@@ -70,52 +54,8 @@ int DemoHost::Run() {
 }
 
 bool DemoHost::CreateMainWindow() {
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassExW(&windowClass);
-    window_ = CreateWindowExW(0, kWindowClass, L"Quillo - upgrade offer", WS_OVERLAPPEDWINDOW,
-                              CW_USEDEFAULT, CW_USEDEFAULT, 460, 300, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), this);
-    if (window_ == nullptr) {
-        return false;
-    }
-    // The notifiers may run without elevation while the host runs elevated: let their two
-    // messages through the filter that would drop them.
-    ChangeWindowMessageFilterEx(window_, VORN_WM_UPGRADE_EVENT, MSGFLT_ALLOW, nullptr);
-    ChangeWindowMessageFilterEx(window_, VORN_WM_UNSUPPORTED_TYPE, MSGFLT_ALLOW, nullptr);
-    if (options_.gui) {
-        CreateControls();
-        ShowWindow(window_, SW_SHOWNORMAL);
-        UpdateWindow(window_);
-    }
-    return true;
-}
-
-HWND DemoHost::Label(int x, int y, int width, int height, const wchar_t* text) {
-    return CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE, x, y, width, height,
-                           window_, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
-void DemoHost::CreateControls() {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    offerLabel_ = Label(16, 12, 420, 80, L"");
-    buyButton_ = CreateWindowExW(0, L"BUTTON", L"Buy", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
-                                 16, 100, 96, 28, window_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kBuyButtonId)),
-                                 instance, nullptr);
-    progressBar_ = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 16, 140,
-                                   350, 22, window_, nullptr, instance, nullptr);
-    SendMessageW(progressBar_, PBM_SETRANGE32, 0, 100);
-    percentLabel_ = Label(376, 143, 60, 20, L"0 %");
-    statusLabel_ = Label(16, 174, 420, 20, L"Status: not bought yet");
-    notificationLabel_ = Label(16, 200, 420, 20, L"Last notification: none");
+    window_ = CreateHostWindow(kWindowClass, WindowProc, WS_OVERLAPPEDWINDOW, 460, 300, this);
+    return window_ != nullptr;
 }
 
 void DemoHost::PrintOffer() {
@@ -132,13 +72,10 @@ void DemoHost::PrintOffer() {
     PrintLine("  price:          " + Utf8(price));
     PrintLine("  original price: " + Utf8(original));
     PrintLine(std::string("  discounted:     ") + (discounted ? "yes" : "no"));
-    std::wstring label = std::wstring(title) + L"\n" + price + (discounted ? L" (was " + original + L")" : L"");
     for (const std::wstring& key : options_.keys) {
         const wchar_t* value = service.GetValue(key.c_str());
         PrintLine("  " + Utf8(key) + ": " + (value != nullptr ? Utf8(value) : "(none)"));
-        label += L"\n" + key + L": " + (value != nullptr ? value : L"(none)");
     }
-    SetText(offerLabel_, label);
 }
 
 void DemoHost::StartNotifiers() {
@@ -158,24 +95,18 @@ void DemoHost::Buy() {
     if (installing_) {
         return;
     }
-    attempted_ = true;
     PrintLine("purchase: BuyUpgrade with the host window as owner...");
     if (!VornService::Instance().BuyUpgrade(window_)) {
         PrintLine("purchase: did not go through (no offer, or the purchase failed)");
-        SetText(statusLabel_, L"Status: the purchase did not go through");
         purchaseFailed_ = true;
         return;
     }
     ++purchases_;
     PrintLine("purchase: went through; installing in the background");
-    SetText(statusLabel_, L"Status: installing");
     purchaseFailed_ = false;
     installing_ = true;
     lastPercent_ = 0;  // where the purchase has just put it: nothing to show yet
     lastChange_ = GetTickCount64();
-    if (buyButton_ != nullptr) {
-        EnableWindow(buyButton_, FALSE);
-    }
 }
 
 bool DemoHost::NotifiersDone() const {
@@ -191,10 +122,6 @@ void DemoHost::ShowPercent(int32_t percent) {
     lastPercent_ = percent;
     lastChange_ = GetTickCount64();
     view_.Show(percent);
-    if (progressBar_ != nullptr) {
-        SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-    }
-    SetText(percentLabel_, std::to_wstring(percent) + L" %");
 }
 
 // The installations this host started are over when the DLL's state counts each as ended
@@ -219,7 +146,6 @@ bool DemoHost::InstallationDone() {
     }
     view_.Finish();
     PrintLine("installation: " + Utf8(status));
-    SetText(statusLabel_, L"Status: installation " + status);
     return true;
 }
 
@@ -227,9 +153,7 @@ void DemoHost::OnTick() {
     if (installing_ && InstallationDone()) {
         installing_ = false;
     }
-    // With a window to click, nothing bought yet is no reason to stop.
-    const bool waitingForTheUser = options_.gui && !attempted_;
-    if (!installing_ && NotifiersDone() && !waitingForTheUser) {
+    if (!installing_ && NotifiersDone()) {
         KillTimer(window_, kPollTimer);
         PostQuitMessage(0);
     }
@@ -243,7 +167,6 @@ void DemoHost::OnNotification(UINT message, WPARAM wParam) {
     char number[16];
     std::snprintf(number, sizeof(number), "0x%04X, ", message);
     PrintLine(std::string("notification: message ") + number + what);
-    SetText(notificationLabel_, L"Last notification: " + std::wstring(what.begin(), what.end()));
 }
 
 LRESULT CALLBACK DemoHost::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -264,11 +187,6 @@ LRESULT DemoHost::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_TIMER:
         OnTick();
-        return 0;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == kBuyButtonId) {
-            Buy();
-        }
         return 0;
     case WM_DESTROY:
         window_ = nullptr;

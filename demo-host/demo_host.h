@@ -1,6 +1,7 @@
-// The sample host: a top-level window whose handle it stores with SetVornHwnd, the offer
-// printed, the purchase, a progress bar fed by polling until the installation has ended,
-// and the notifications that other processes post to the window.
+// The console demo (vorn-demo without --gui): a hidden top-level window whose handle it
+// stores with SetVornHwnd, the offer printed, the purchase, a console progress bar fed by
+// polling until the installation has ended, and the notifications that other processes
+// post to the window.
 #pragma once
 
 #include <windows.h>
@@ -21,8 +22,8 @@ public:
     DemoHost(const DemoHost&) = delete;
     DemoHost& operator=(const DemoHost&) = delete;
 
-    // Runs until the installation is over and the notifiers have ended (or, with --gui and
-    // nothing bought, until the window is closed). Returns the exit code.
+    // Runs until the installation is over and the notifiers have ended. Returns the exit
+    // code.
     int Run();
 
 private:
@@ -30,8 +31,6 @@ private:
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     bool CreateMainWindow();
-    void CreateControls();
-    HWND Label(int x, int y, int width, int height, const wchar_t* text);
     void ShowPercent(int32_t percent);
     void PrintOffer();
     void StartNotifiers();
@@ -43,16 +42,9 @@ private:
 
     const Options& options_;
     HWND window_ = nullptr;
-    HWND offerLabel_ = nullptr;
-    HWND buyButton_ = nullptr;
-    HWND progressBar_ = nullptr;
-    HWND percentLabel_ = nullptr;
-    HWND statusLabel_ = nullptr;
-    HWND notificationLabel_ = nullptr;
     ProgressView view_;
     std::vector<vorn::win32::UniqueHandle> notifiers_;
     bool installing_ = false;
-    bool attempted_ = false;
     bool purchaseFailed_ = false;
     uint32_t purchases_ = 0;  // those this host made that went through
     int32_t lastPercent_ = 0;

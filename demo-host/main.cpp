@@ -11,6 +11,7 @@
 #include "proc_address.h"
 #include "demo_host.h"
 #include "options.h"
+#include "reference_host.h"
 #include "console_text.h"
 
 namespace {
@@ -61,6 +62,10 @@ int main() {
     }
     if (!options.catalog.empty() && !LoadCatalog(options.catalog)) {
         return 2;
+    }
+    if (options.gui) {
+        vorn::demo::ReferenceHost host(options);
+        return host.Run();
     }
     vorn::demo::DemoHost host(options);
     return host.Run();

@@ -1,0 +1,196 @@
+// vorn-demo --gui, the reference host, used as a player's user would: its window found
+// among the session's, its Buy button clicked with BM_CLICK, its texts and enabled states
+// read, and what reached the store read from the simulator's trace.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "module_path.h"
+#include "process_start.h"
+#include "scoped_environment.h"
+#include "temp_file.h"
+#include "win32_owners.h"
+
+namespace {
+
+using vorn::test::ScopedEnvironment;
+using vorn::test::TempFile;
+
+constexpr DWORD kWaitMs = 20000;
+
+// Until `holds`, at most kWaitMs; false on time-out.
+bool WaitUntil(const std::function<bool()>& holds) {
+    const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+    while (!holds()) {
+        if (GetTickCount64() > deadline) {
+            return false;
+        }
+        Sleep(20);
+    }
+    return true;
+}
+
+std::wstring TextOf(HWND control) {
+    wchar_t text[512] = L"";
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(control, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_BLOCK,
+                        5000, &copied);
+    return text;
+}
+
+// The reference host's top-level window among the session's: its class, in its process.
+struct WindowSearch {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    if (owner == search->process && std::wstring(name) == L"VornReferenceHost") {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The reference host in a process of its own, against a shipped scenario, tracing into a
+// file of the test's.
+class ReferenceHost {
+public:
+    explicit ReferenceHost(const std::wstring& scenario,
+                           const std::wstring& program = vorn::win32::ExecutableFolder() + L"vorn-demo.exe")
+        : scenario_(L"VORN_SIMULATOR_SCENARIO",
+                    vorn::win32::ExecutableFolder() + L"scenarios\\" + scenario),
+          tracing_(L"VORN_SIMULATOR_TRACE", trace_.path()),
+          process_(vorn::win32::StartProcess(L"\"" + program + L"\" --gui")) {}
+    ~ReferenceHost() {
+        if (process_.process && WaitForSingleObject(process_.process.get(), 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process_.process.get(), 99);
+        }
+    }
+    ReferenceHost(const ReferenceHost&) = delete;
+    ReferenceHost& operator=(const ReferenceHost&) = delete;
+
+    // Finds the window and waits until the offer search is over.
+    bool Shown() {
+        return process_.process && WaitUntil([this] { return (window_ = Find()) != nullptr; }) &&
+               WaitUntil([this] { return Title() != L"Looking for an upgrade..."; });
+    }
+
+    // The controls' ids are the reference host's (reference_host.cpp).
+    std::wstring Title() const { return TextOf(GetDlgItem(window_, 102)); }
+    std::wstring Status() const { return TextOf(GetDlgItem(window_, 110)); }
+    HWND Buy() const { return FindWindowExW(window_, nullptr, L"BUTTON", L"Buy"); }
+    bool BuyUsable() const { return IsWindowVisible(Buy()) && IsWindowEnabled(Buy()); }
+    void ClickBuy() const { PostMessageW(Buy(), BM_CLICK, 0, 0); }
+    void Close() const { PostMessageW(window_, WM_CLOSE, 0, 0); }
+    bool Running() const { return WaitForSingleObject(process_.process.get(), 0) == WAIT_TIMEOUT; }
+    int ExitCode() const { return vorn::win32::WaitForExitCode(process_.process.get(), kWaitMs); }
+    bool StatusStarts(const std::wstring& start) const {
+        return WaitUntil([&] { return Status().rfind(start, 0) == 0; });
+    }
+
+    // How many lines of the trace are calls of `entry`.
+    size_t Calls(const std::string& entry) const {
+        const std::string text = trace_.Read();
+        size_t count = 0;
+        for (size_t at = text.find("\"" + entry + "\""); at != std::string::npos;
+             at = text.find("\"" + entry + "\"", at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+
+private:
+    HWND Find() const {
+        WindowSearch search = {process_.id, nullptr};
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    TempFile trace_{""};
+    ScopedEnvironment scenario_;
+    ScopedEnvironment tracing_;
+    vorn::win32::UniqueProcess process_;
+    HWND window_ = nullptr;
+};
+
+TEST(ReferenceHost, BuysNothingBeforeTheClickAndOnceForTwoQuickClicks) {
+    ReferenceHost host(L"slow-store.json");
+    ASSERT_TRUE(host.Shown());
+    EXPECT_EQ(L"Quillo Pro 12", host.Title());
+    EXPECT_TRUE(host.BuyUsable());
+    Sleep(300);
+    EXPECT_EQ(0u, host.Calls("Vorn_Buy")) << "bought before any click";
+    host.ClickBuy();
+    host.ClickBuy();
+    ASSERT_TRUE(host.StatusStarts(L"Waiting for the store"));
+    EXPECT_FALSE(IsWindowEnabled(host.Buy())) << "Buy stays usable during the purchase";
+    ASSERT_TRUE(host.StatusStarts(L"Installed (result 0)"));
+    EXPECT_EQ(1u, host.Calls("Vorn_Buy"));
+    EXPECT_TRUE(host.Running()) << "the window stays until the user closes it";
+    host.Close();
+    EXPECT_EQ(0, host.ExitCode());
+}
+
+TEST(ReferenceHost, ADeclinedPurchaseCanBeTriedAgain) {
+    ReferenceHost host(L"declined.json");
+    ASSERT_TRUE(host.Shown());
+    host.ClickBuy();
+    ASSERT_TRUE(host.StatusStarts(L"The purchase did not go through"));
+    ASSERT_TRUE(WaitUntil([&] { return host.BuyUsable(); }));
+    host.ClickBuy();
+    ASSERT_TRUE(WaitUntil([&] { return host.Calls("Vorn_Buy") == 2; }));
+    host.Close();
+    EXPECT_EQ(0, host.ExitCode());
+}
+
+TEST(ReferenceHost, AFailedInstallationSaysSoAndStays) {
+    ReferenceHost host(L"install-fails-at-40.json");
+    ASSERT_TRUE(host.Shown());
+    host.ClickBuy();
+    ASSERT_TRUE(host.StatusStarts(L"The installation failed (result 12, at 40 %)"))
+        << ::testing::PrintToString(host.Status());
+    Sleep(300);
+    EXPECT_TRUE(host.Running());
+    host.Close();
+    EXPECT_EQ(0, host.ExitCode());
+}
+
+TEST(ReferenceHost, ACloseDuringThePurchaseWaitsForItAndTheInstallation) {
+    ReferenceHost host(L"slow-store.json");
+    ASSERT_TRUE(host.Shown());
+    host.ClickBuy();
+    ASSERT_TRUE(host.StatusStarts(L"Waiting for the store"));
+    host.Close();
+    ASSERT_TRUE(host.StatusStarts(L"The window closes when the purchase is over"));
+    EXPECT_EQ(0, host.ExitCode());
+    EXPECT_EQ(1u, host.Calls("Vorn_Buy"));
+    EXPECT_EQ(1u, host.Calls("Vorn_Install")) << "the installation ran to its end";
+}
+
+TEST(ReferenceHost, NoOfferShowsNoBuy) {
+    ReferenceHost host(L"no-offer.json");
+    ASSERT_TRUE(host.Shown());
+    EXPECT_EQ(L"No upgrade is offered.", host.Title());
+    EXPECT_FALSE(host.BuyUsable());
+    host.Close();
+    EXPECT_EQ(0, host.ExitCode());
+}
+
+TEST(ReferenceHost, AMissingStoreLibraryIsNamedAndShowsNoBuy) {
+    ReferenceHost host(L"offer-and-install.json",
+                       vorn::win32::ExecutableFolder() + L"..\\demo-without-store\\vorn-demo.exe");
+    ASSERT_TRUE(host.Shown());
+    EXPECT_NE(std::wstring::npos, host.Title().find(L"(error 126)")) << host.Title().c_str();
+    EXPECT_FALSE(host.BuyUsable());
+    host.Close();
+    EXPECT_EQ(0, host.ExitCode());
+}
+
+}  // namespace
