@@ -76,11 +76,46 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*l
     return FALSE;
 }
 
+const Vorn_Item* FindItem(const Vorn_CategoryNode* catalog, uint32_t itemId) {
+    for (uint32_t c = 0; catalog != nullptr && c < catalog->categoryCount; ++c) {
+        const Vorn_Category& category = catalog->categories[c];
+        for (uint32_t i = 0; category.items != nullptr && i < category.itemCount; ++i) {
+            if (category.items[i] != nullptr && category.items[i]->id == itemId) {
+                return category.items[i];
+            }
+        }
+    }
+    return nullptr;
+}
+
+const wchar_t* Title(const Vorn_Item& item) {
+    for (uint32_t p = 0; item.properties != nullptr && p < item.propertyCount; ++p) {
+        const Vorn_Property& property = item.properties[p];
+        if (property.key != nullptr && property.value != nullptr &&
+            std::wstring(property.key) == L"title") {
+            return property.value;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-bool AskToBuy(HWND owner, uint32_t itemId) {
-    const std::wstring text = L"Buy item " + std::to_wstring(itemId) +
-                              L"? This store is simulated: nothing is charged.";
+std::wstring DescribeItem(const Vorn_CategoryNode* catalog, uint32_t itemId) {
+    const Vorn_Item* item = FindItem(catalog, itemId);
+    const wchar_t* title = item != nullptr ? Title(*item) : nullptr;
+    if (title == nullptr) {
+        return L"item " + std::to_wstring(itemId);
+    }
+    std::wstring description = title;
+    if (item->currentPrice != nullptr && item->currentPrice[0] != L'\0') {
+        description += std::wstring(L" for ") + item->currentPrice;
+    }
+    return description;
+}
+
+bool AskToBuy(HWND owner, const std::wstring& offer) {
+    const std::wstring text = L"Buy " + offer + L"? This store is simulated: nothing is charged.";
     DialogTemplate dialog(kPurchaseDialogCaption, 220, 64, 3);
     dialog.Item(kStatic, 0xFFFF, SS_LEFT, 8, 8, 204, 24, text.c_str());
     dialog.Item(kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 108, 42, 50, 14, L"Buy");

@@ -7,12 +7,21 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+
+#include "Vorn.h"
 
 namespace vorn::standin {
 
 inline constexpr wchar_t kPurchaseDialogCaption[] = L"Store simulator - purchase";
 
-// Shows the dialog for item `itemId` and returns true when Buy was pressed.
-bool AskToBuy(HWND owner, uint32_t itemId);
+// How the dialog names item `itemId` of `catalog`: its title and current price, as the
+// catalog holds them ("Quillo Pro 12 for $49.99"); "item N" when the catalog has no such
+// item or it has no title.
+std::wstring DescribeItem(const Vorn_CategoryNode* catalog, uint32_t itemId);
+
+// Shows the dialog for the offer that `offer` describes and returns true when Buy was
+// pressed.
+bool AskToBuy(HWND owner, const std::wstring& offer);
 
 }  // namespace vorn::standin

@@ -196,11 +196,15 @@ void ReadCatalog(const JsonNode& root, const std::wstring& path, Scenario& scena
 
 std::unique_ptr<Scenario> ReadScenario(const JsonNode& root, const std::wstring& path) {
     Expect(root, "", JsonType::kObject, "an object");
-    OnlyKnownKeys(root, "", {"catalog", "catalogFile", "getItemsResult", "purchase", "install"});
+    OnlyKnownKeys(root, "", {"catalog", "catalogFile", "getItemsResult", "getItemsDelayMs",
+                             "purchase", "install"});
     auto scenario = std::make_unique<Scenario>();
     ReadCatalog(root, path, *scenario);
     if (const JsonNode* result = root.Find("getItemsResult")) {
         scenario->getItemsResult = Result(*result, "getItemsResult");
+    }
+    if (const JsonNode* delay = root.Find("getItemsDelayMs")) {
+        scenario->getItemsDelayMs = Unsigned32(*delay, "getItemsDelayMs");
     }
     if (const JsonNode* purchase = root.Find("purchase")) {
         scenario->purchase = Purchase(*purchase, "purchase");

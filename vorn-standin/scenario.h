@@ -6,6 +6,7 @@
 //     "catalogFile": "catalog.json",             or a catalog file, relative to this file;
 //                                                "catalog": null serves none
 //     "getItemsResult": 0,                       what Vorn_GetItems yields
+//     "getItemsDelayMs": 0,                      how long it blocks, pumping nothing
 //     "purchase": { "result": 0,                 what Vorn_Buy yields
 //                   "delayMs": 0,                how long it takes, pumping messages
 //                   "dialog": "modal",           a real modal dialog ("none" by default)
@@ -52,6 +53,7 @@ struct Scenario {
     bool setsCatalog = false;           // then `catalog` is served, null for none
     std::unique_ptr<Catalog> catalog;
     std::optional<Vorn_Result> getItemsResult;
+    std::optional<uint32_t> getItemsDelayMs;
     PurchasePlan purchase;
     InstallPlan install;
 };

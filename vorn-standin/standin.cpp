@@ -50,6 +50,7 @@ struct State {
     std::condition_variable changed;
     const Vorn_CategoryNode* catalog = nullptr;
     Vorn_Result getItemsResult = VORN_OK;
+    uint32_t getItemsDelayMs = 0;
     vorn::standin::PurchasePlan purchase;
     std::optional<Script> script;
     bool released = false;
@@ -124,6 +125,7 @@ void ApplyScenario(std::unique_ptr<vorn::standin::Scenario> scenario, State& sta
         state.catalog = scenario->catalog != nullptr ? scenario->catalog->root() : nullptr;
     }
     state.getItemsResult = scenario->getItemsResult.value_or(state.getItemsResult);
+    state.getItemsDelayMs = scenario->getItemsDelayMs.value_or(state.getItemsDelayMs);
     state.purchase = scenario->purchase;
     ApplyInstallPlan(scenario->install, *state.script);
     state.scenario = std::move(scenario);
@@ -312,10 +314,16 @@ Vorn_Result __cdecl Vorn_GetItems(const Vorn_CategoryNode** out) {
     State& state = TheState();
     Vorn_Result result;
     const Vorn_CategoryNode* served;
+    uint32_t delayMs;
     {
         Lock lock(state.mutex);
         served = state.catalog;
         result = state.getItemsResult;
+        delayMs = state.getItemsDelayMs;
+    }
+    // A store that blocks its caller, as a slow one would: no messages are pumped.
+    if (delayMs > 0) {
+        Sleep(delayMs);
     }
     if (out != nullptr) {
         *out = served;
@@ -331,16 +339,18 @@ Vorn_Result __cdecl Vorn_Buy(void* owner, uint32_t itemId, uint32_t reserved) {
     Count(VORN_STANDIN_BUY);
     State& state = TheState();
     vorn::standin::PurchasePlan plan;
+    std::wstring offer;
     {
         Lock lock(state.mutex);
         state.lastBuy = VornStandin_BuyCall{owner, itemId, reserved};
         plan = state.purchase;
+        offer = vorn::standin::DescribeItem(state.catalog, itemId);
     }
     if (plan.delayMs > 0) {
         PumpMessagesFor(plan.delayMs);
     }
     Vorn_Result result = plan.result;
-    if (plan.modalDialog && !vorn::standin::AskToBuy(static_cast<HWND>(owner), itemId)) {
+    if (plan.modalDialog && !vorn::standin::AskToBuy(static_cast<HWND>(owner), offer)) {
         result = plan.cancelResult;
     }
     TraceLine("Vorn_Buy", TraceFields()
@@ -407,6 +417,7 @@ void __cdecl VornStandin_Reset(void) {
     Lock lock(state.mutex);
     state.catalog = nullptr;
     state.getItemsResult = VORN_OK;
+    state.getItemsDelayMs = 0;
     state.purchase = vorn::standin::PurchasePlan();
     state.script.reset();
     state.released = false;

@@ -18,6 +18,7 @@ using vorn::test::ScopedEnvironment;
 using vorn::test::TempFile;
 
 constexpr DWORD kWaitMs = 20000;
+constexpr wchar_t kLooking[] = L"Looking for an upgrade...";
 
 // Until `holds`, at most kWaitMs; false on time-out.
 bool WaitUntil(const std::function<bool()>& holds) {
@@ -76,10 +77,13 @@ public:
     ReferenceHost(const ReferenceHost&) = delete;
     ReferenceHost& operator=(const ReferenceHost&) = delete;
 
+    // Finds the window.
+    bool Appeared() {
+        return process_.process && WaitUntil([this] { return (window_ = Find()) != nullptr; });
+    }
     // Finds the window and waits until the offer search is over.
     bool Shown() {
-        return process_.process && WaitUntil([this] { return (window_ = Find()) != nullptr; }) &&
-               WaitUntil([this] { return Title() != L"Looking for an upgrade..."; });
+        return Appeared() && WaitUntil([this] { return Title() != kLooking; });
     }
 
     // The controls' ids are the reference host's (reference_host.cpp).
@@ -89,6 +93,8 @@ public:
     bool BuyUsable() const { return IsWindowVisible(Buy()) && IsWindowEnabled(Buy()); }
     void ClickBuy() const { PostMessageW(Buy(), BM_CLICK, 0, 0); }
     void Close() const { PostMessageW(window_, WM_CLOSE, 0, 0); }
+    HWND Window() const { return window_; }
+    HANDLE Process() const { return process_.process.get(); }
     bool Running() const { return WaitForSingleObject(process_.process.get(), 0) == WAIT_TIMEOUT; }
     int ExitCode() const { return vorn::win32::WaitForExitCode(process_.process.get(), kWaitMs); }
     bool StatusStarts(const std::wstring& start) const {
@@ -189,6 +195,89 @@ TEST(ReferenceHost, AMissingStoreLibraryIsNamedAndShowsNoBuy) {
     ASSERT_TRUE(host.Shown());
     EXPECT_NE(std::wstring::npos, host.Title().find(L"(error 126)")) << host.Title().c_str();
     EXPECT_FALSE(host.BuyUsable());
+    host.Close();
+    EXPECT_EQ(0, host.ExitCode());
+}
+
+// The offer is asked for on a worker thread: while a store blocks in Vorn_GetItems, the
+// window repaints and answers.
+TEST(ReferenceHost, StaysResponsiveWhileTheCatalogIsSlow) {
+    ReferenceHost host(L"slow-catalog.json");
+    ASSERT_TRUE(host.Appeared());
+    EXPECT_EQ(kLooking, host.Title());
+    DWORD_PTR answer = 0;
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_NE(0, SendMessageTimeoutW(host.Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer));
+    EXPECT_LT(GetTickCount64() - start, 500u) << "the window waited for the store";
+    ASSERT_TRUE(host.Shown());
+    EXPECT_EQ(L"Quillo Pro 12", host.Title());
+    host.Close();
+    EXPECT_EQ(0, host.ExitCode());
+}
+
+// The simulator's modal dialog, owned by the host's window.
+HWND StoreDialog() {
+    HWND dialog = nullptr;
+    WaitUntil([&] { return (dialog = FindWindowW(L"#32770", L"Store simulator - purchase")) != nullptr; });
+    return dialog;
+}
+
+TEST(ReferenceHost, CancelInTheStoreDialogThenBuyAgainInstalls) {
+    ReferenceHost host(L"interactive.json");
+    ASSERT_TRUE(host.Shown());
+    host.ClickBuy();
+    HWND dialog = StoreDialog();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(host.Window(), GetWindow(dialog, GW_OWNER));
+    std::wstring text;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        text += TextOf(child) + L"|";
+    }
+    EXPECT_NE(std::wstring::npos, text.find(L"Buy Quillo Pro 12 for $49.99?")) << text.c_str();
+    EXPECT_FALSE(IsWindowEnabled(host.Window())) << "the host is disabled behind the dialog";
+    PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(host.StatusStarts(L"The purchase did not go through"));
+    ASSERT_TRUE(WaitUntil([&] { return host.BuyUsable(); }));
+
+    host.ClickBuy();
+    dialog = StoreDialog();  // the first one is gone with its purchase
+    ASSERT_NE(nullptr, dialog);
+    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(host.StatusStarts(L"Installed (result 0)"));
+    EXPECT_EQ(2u, host.Calls("Vorn_Buy"));
+    EXPECT_EQ(1u, host.Calls("Vorn_Install"));
+    host.Close();
+    EXPECT_EQ(0, host.ExitCode());
+}
+
+RECT BoundsOf(HWND window) {
+    RECT bounds = {};
+    GetWindowRect(window, &bounds);
+    return bounds;
+}
+
+// Wine with one monitor never sends WM_DPICHANGED: the test sends it, with the suggested
+// rectangle in the host's own memory, where the window procedure reads it.
+TEST(ReferenceHost, LaysItselfOutAgainWhenTheDpiChanges) {
+    ReferenceHost host(L"offer-and-install.json");
+    ASSERT_TRUE(host.Shown());
+    const RECT before = BoundsOf(host.Buy());
+    RECT suggested = BoundsOf(host.Window());
+    suggested.right = suggested.left + (suggested.right - suggested.left) * 3 / 2;
+    suggested.bottom = suggested.top + (suggested.bottom - suggested.top) * 3 / 2;
+    void* remote = VirtualAllocEx(host.Process(), nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+    ASSERT_NE(nullptr, remote);
+    ASSERT_TRUE(WriteProcessMemory(host.Process(), remote, &suggested, sizeof(suggested), nullptr));
+    DWORD_PTR answer = 0;
+    ASSERT_NE(0, SendMessageTimeoutW(host.Window(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                                     reinterpret_cast<LPARAM>(remote), SMTO_BLOCK, 5000, &answer));
+    const RECT after = BoundsOf(host.Buy());
+    const double width = double(after.right - after.left) / (before.right - before.left);
+    const double height = double(after.bottom - after.top) / (before.bottom - before.top);
+    EXPECT_NEAR(1.5, width, 0.1);
+    EXPECT_NEAR(1.5, height, 0.25) << "the button follows the font's line height";
+    EXPECT_TRUE(host.Running());
     host.Close();
     EXPECT_EQ(0, host.ExitCode());
 }

@@ -30,7 +30,10 @@ TEST_P(RefusedScenario, GetsOneLineNamingThePlace) {
 
 const RefusedCase kRefusedCases[] = {
     {"MisspeltTopLevelKey", R"({"purchse": {}})",
-     "purchse: unknown key (known here: catalog, catalogFile, getItemsResult, purchase, install)"},
+     "purchse: unknown key (known here: catalog, catalogFile, getItemsResult, getItemsDelayMs, "
+     "purchase, install)"},
+    {"CatalogDelayAsText", R"({"getItemsDelayMs": "5"})",
+     "getItemsDelayMs: expected an unsigned 32-bit integer, got string"},
     {"MisspeltPurchaseKey", R"({"purchase": {"delay": 5}})",
      "purchase.delay: unknown key (known here: result, delayMs, dialog, cancelResult)"},
     {"ResultAsText", R"({"purchase": {"result": "2"}})",
@@ -81,6 +84,7 @@ TEST(Scenario, LeavesOutWhatItDoesNotSay) {
     ASSERT_NE(nullptr, scenario);
     EXPECT_FALSE(scenario->setsCatalog);
     EXPECT_FALSE(scenario->getItemsResult.has_value());
+    EXPECT_FALSE(scenario->getItemsDelayMs.has_value());
     EXPECT_EQ(VORN_OK, scenario->purchase.result);
     EXPECT_FALSE(scenario->purchase.modalDialog);
     EXPECT_FALSE(scenario->install.records.has_value());
@@ -91,7 +95,7 @@ TEST(Scenario, ReadsEveryField) {
     const std::unique_ptr<Scenario> scenario = Read(R"({
         "catalog": {"categories": [{"name": "VersionUpgrade",
                                     "items": [{"id": 7, "title": "Quillo Pro 3"}]}]},
-        "getItemsResult": -5,
+        "getItemsResult": -5, "getItemsDelayMs": 40,
         "purchase": {"result": 4294967295, "delayMs": 250, "dialog": "modal", "cancelResult": 3},
         "install": {"records": [[1, 4], null, [9, 0]], "stepDelayMs": 20,
                     "thread": "library-after-return", "stopAfter": 2, "result": -12}})");
@@ -99,6 +103,7 @@ TEST(Scenario, ReadsEveryField) {
     ASSERT_NE(nullptr, scenario->catalog);
     EXPECT_EQ(7u, scenario->catalog->root()->categories[0].items[0]->id);
     EXPECT_EQ(-5, scenario->getItemsResult.value());
+    EXPECT_EQ(40u, scenario->getItemsDelayMs.value());
     EXPECT_EQ(-1, scenario->purchase.result) << "an unsigned result is its 32-bit pattern";
     EXPECT_EQ(250u, scenario->purchase.delayMs);
     EXPECT_TRUE(scenario->purchase.modalDialog);
