@@ -16,6 +16,19 @@ std::string WithoutTag(const std::string& message) {
                : message;
 }
 
+// "line L, column C" of byte `at` of `text`, from 1.
+std::string LineAndColumn(const std::string& text, size_t at) {
+    size_t line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
+}
+
 // Builds the tree from the parser's events. Each open array or object is a frame; a
 // finished value goes into the frame below it.
 class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
@@ -73,16 +86,7 @@ private:
     // Where the parser stopped, `position` bytes into the text, in our own words: the line
     // and the column (from 1) of the byte it stopped at.
     std::string PlaceOf(std::size_t position) const {
-        const size_t at = position > 0 ? std::min(position - 1, text_.size()) : 0;
-        size_t line = 1;
-        size_t lineStart = 0;
-        for (size_t i = 0; i < at; ++i) {
-            if (text_[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        }
-        return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
+        return LineAndColumn(text_, position > 0 ? std::min(position - 1, text_.size()) : 0);
     }
 
     // The parser's own account of what is wrong, without its tag and its place.
@@ -105,6 +109,10 @@ private:
     }
 
     bool Open(JsonType type) {
+        if (frames_.size() >= kMaxJsonDepth) {
+            problem_ = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+            return false;
+        }
         frames_.push_back({Scalar(type), {}, {}});
         return true;
     }
@@ -148,6 +156,31 @@ private:
 
 }  // namespace
 
+JsonNode::~JsonNode() {
+    if (items.empty() && members.empty()) {
+        return;
+    }
+    // Each node taken off the stack gives up its children first, so that its own
+    // destructor finds none.
+    std::vector<JsonNode> pending;
+    const auto takeChildren = [&pending](JsonNode& node) {
+        for (JsonNode& item : node.items) {
+            pending.push_back(std::move(item));
+        }
+        for (auto& member : node.members) {
+            pending.push_back(std::move(member.second));
+        }
+        node.items.clear();
+        node.members.clear();
+    };
+    takeChildren(*this);
+    while (!pending.empty()) {
+        JsonNode node = std::move(pending.back());
+        pending.pop_back();
+        takeChildren(node);
+    }
+}
+
 const JsonNode* JsonNode::Find(const std::string& key) const {
     for (const auto& [name, value] : members) {
         if (name == key) {
@@ -171,7 +204,40 @@ const char* TypeName(JsonType type) {
     return "value";
 }
 
+namespace {
+
+// A file in another encoding than UTF-8, by its byte-order mark; null for none.
+const char* OtherEncoding(const std::string& text) {
+    const auto starts = [&text](const char* mark, size_t length) {
+        return text.compare(0, length, mark, length) == 0;
+    };
+    if (starts("\xFF\xFE\0\0", 4)) {
+        return "UTF-32 (little-endian)";
+    }
+    if (starts("\0\0\xFE\xFF", 4)) {
+        return "UTF-32 (big-endian)";
+    }
+    if (starts("\xFF\xFE", 2)) {
+        return "UTF-16 (little-endian)";
+    }
+    if (starts("\xFE\xFF", 2)) {
+        return "UTF-16 (big-endian)";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::string ParseJson(const std::string& text, JsonNode& root) {
+    if (const char* encoding = OtherEncoding(text)) {
+        return std::string("not UTF-8: the file is ") + encoding +
+               " text (it starts with that byte-order mark); save it as UTF-8";
+    }
+    // nlohmann's parser would stop at a NUL as at the end of the text, and take what is
+    // before it for the whole file.
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        return LineAndColumn(text, nul) + ": a NUL byte, which a JSON text never holds";
+    }
     TreeBuilder builder(text, root);
     const bool parsed = nlohmann::json::sax_parse(text, &builder);
     if (parsed) {
@@ -183,10 +249,34 @@ std::string ParseJson(const std::string& text, JsonNode& root) {
 namespace {
 
 // Control characters as escapes, and with `quotes` the quote and the backslash too.
+// The length of the well-formed UTF-8 sequence that starts at byte `at` (a lead byte of
+// 0xC2 to 0xF4), or 0: no overlong forms, surrogates or code points above U+10FFFF.
+size_t Utf8SequenceAt(const std::string& text, size_t at) {
+    const auto byte = [&](size_t i) {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+    };
+    const unsigned lead = byte(0);
+    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    // The second byte's range depends on the lead; the others are 0x80..0xBF.
+    const unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (length == 0 || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 std::string Escape(const std::string& text, bool quotes) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto code = static_cast<unsigned char>(c);
         if (c == '\n') {
             out += "\\n";
@@ -201,8 +291,15 @@ std::string Escape(const std::string& text, bool quotes) {
             char escape[8];
             std::snprintf(escape, sizeof(escape), "\\u%04x", code);
             out += escape;
-        } else {
+        } else if (code < 0x80) {
             out += c;
+        } else if (const size_t length = Utf8SequenceAt(text, i); length > 0) {
+            out.append(text, i, length);
+            i += length - 1;
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof(escape), "\\x%02X", code);
+            out += escape;
         }
     }
     return out;

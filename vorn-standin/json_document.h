@@ -11,7 +11,19 @@ namespace vorn::standin {
 
 enum class JsonType { kNull, kBoolean, kInteger, kUnsigned, kFloat, kString, kArray, kObject };
 
+// The deepest nesting of arrays and objects that a file may have: far more than any catalog
+// or scenario needs, and few enough that nothing that walks a tree can run out of stack.
+inline constexpr size_t kMaxJsonDepth = 64;
+
 struct JsonNode {
+    JsonNode() = default;
+    JsonNode(JsonNode&&) noexcept = default;
+    JsonNode& operator=(JsonNode&&) noexcept = default;
+    JsonNode(const JsonNode&) = default;
+    JsonNode& operator=(const JsonNode&) = default;
+    // Frees the tree below without recursion, however deep it is.
+    ~JsonNode();
+
     JsonType type = JsonType::kNull;
     uint64_t number = 0;  // a kUnsigned's value
     int64_t integer = 0;  // a kInteger's value (the parser gives a negative one this type)
@@ -29,15 +41,17 @@ struct JsonNode {
 const char* TypeName(JsonType type);
 
 // Parses `text` into `root`. Returns the empty string, or one line saying what is wrong
-// and where: a syntax error with its line and column, or a key that occurs twice in one
-// object (an error: neither the first nor the last would be right for every reader).
+// and where: a syntax error with its line and column; a key that occurs twice in one
+// object (an error: neither the first nor the last would be right for every reader);
+// nesting deeper than kMaxJsonDepth; a NUL byte, or text after the document; a UTF-16 or
+// UTF-32 byte-order mark, named as such. The line is valid UTF-8.
 std::string ParseJson(const std::string& text, JsonNode& root);
 
-// `text` with control characters written as escapes (\n, \t, \u001b ...), for messages
-// that must stay on one line.
+// `text` with control characters written as escapes (\n, \t, \u001b ...) and bytes that
+// are not UTF-8 as \xNN, for messages that must stay one line of valid UTF-8.
 std::string EscapeControls(const std::string& text);
 
-// `text` (UTF-8) as a JSON string, quotes included.
+// `text` as a JSON string, quotes included; bytes that are not UTF-8 become \xNN text.
 std::string JsonString(const std::string& text);
 
 }  // namespace vorn::standin

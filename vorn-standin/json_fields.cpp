@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "system_message.h"
 #include "utf8.h"
 #include "win32_owners.h"
 
@@ -36,11 +37,13 @@ const JsonNode& Member(const JsonNode& json, const char* key, const std::string&
 
 std::string ReadWholeFile(const std::wstring& path, std::string& contents, unsigned maxMiB,
                           const char* kind) {
-    win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Test harnesses keep their files open for writing while a host reads them.
+    win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size;
     if (!file || !GetFileSizeEx(file.get(), &size)) {
-        return "cannot be read";
+        return "cannot be read (" + common::SystemMessage(GetLastError()) + ")";
     }
     if (static_cast<uint64_t>(size.QuadPart) > uint64_t{maxMiB} * 1024 * 1024) {
         return "too large (" + std::to_string(size.QuadPart) + " bytes; " + kind +
@@ -52,7 +55,7 @@ std::string ReadWholeFile(const std::wstring& path, std::string& contents, unsig
         (!::ReadFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &read,
                      nullptr) ||
          read != contents.size())) {
-        return "cannot be read";
+        return "cannot be read (" + common::SystemMessage(GetLastError()) + ")";
     }
     return {};
 }

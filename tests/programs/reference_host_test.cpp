@@ -79,7 +79,9 @@ public:
 
     // Finds the window.
     bool Appeared() {
-        return process_.process && WaitUntil([this] { return (window_ = Find()) != nullptr; });
+        return process_.process && WaitUntil([this] {
+                   return (window_ = Find()) != nullptr && !Title().empty();  // controls made
+               });
     }
     // Finds the window and waits until the offer search is over.
     bool Shown() {

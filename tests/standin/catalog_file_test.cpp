@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalog_file.h"
+#include "json_document.h"
 #include "refused_file.h"
 #include "temp_file.h"
 
@@ -66,10 +67,70 @@ const RefusedCase kRefusedCases[] = {
     {"NotAnObject", "[1, 2]", "top level: expected an object, got array"},
     {"Empty", "", "line 1, column 1: not valid JSON", true},
     {"TrailingComma", "{\"categories\": [\n  1,\n  ]}", "line 3, column 3: not valid JSON", true},
+    // A tree that deep would cost a reader of it its stack; the parser itself stops first.
+    {"NestedTooDeep", std::string(100000, '[') + std::string(100000, ']'),
+     "nested deeper than 64 levels"},
+    {"ObjectsNestedTooDeep", [] {
+         std::string text;
+         for (int i = 0; i < 100000; ++i) {
+             text += "{\"a\":";
+         }
+         return text + "0" + std::string(100000, '}');
+     }(),
+     "nested deeper than 64 levels"},
+    // The parser would stop at a NUL and take what is before it for the whole file.
+    {"NulAfterTheDocument", std::string("{\"categories\": []}\0garbage", 26),
+     "line 1, column 19: a NUL byte, which a JSON text never holds"},
+    {"TextAfterTheDocument", "{\"categories\": []} {}", "line 1, column 20: not valid JSON", true},
+    {"Utf16LittleEndian", std::string("\xFF\xFE{\0}\0", 6),
+     "not UTF-8: the file is UTF-16 (little-endian) text (it starts with that byte-order mark); "
+     "save it as UTF-8"},
+    {"Utf16BigEndian", std::string("\xFE\xFF\0{\0}", 6),
+     "not UTF-8: the file is UTF-16 (big-endian) text (it starts with that byte-order mark); "
+     "save it as UTF-8"},
+    {"Utf32LittleEndian", std::string("\xFF\xFE\0\0{\0\0\0", 8),
+     "not UTF-8: the file is UTF-32 (little-endian) text (it starts with that byte-order mark); "
+     "save it as UTF-8"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedFile, ::testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the parser quotes of a file goes into the trace and the debugger's output: bytes
+// that are not UTF-8 are written as \xNN, so that the line stays valid UTF-8.
+TEST(CatalogFile, TheMessageForBadBytesIsValidUtf8) {
+    const TempFile file("{\"categories\": \xFF\xC3\x28 }");
+    std::string error;
+    EXPECT_EQ(nullptr, LoadCatalogFile(file.path(), error));
+    EXPECT_NE(0, MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, error.data(),
+                                     static_cast<int>(error.size()), nullptr, 0))
+        << error;
+    EXPECT_NE(std::string::npos, error.find("\\xFF")) << error;
+}
+
+// Builds a chain of nodes 200,000 deep and frees it, on a thread with a small stack.
+DWORD WINAPI BuildAndFreeADeepTree(void* done) {
+    auto* root = new vorn::standin::JsonNode;
+    vorn::standin::JsonNode* node = root;
+    for (int depth = 0; depth < 200000; ++depth) {
+        node->items.emplace_back();
+        node = &node->items.back();
+    }
+    delete root;
+    *static_cast<bool*>(done) = true;
+    return 0;
+}
+
+// Freeing a tree recurses into no node, however deep: a reader's own trees are safe too.
+TEST(JsonNode, ADeepTreeIsFreedWithoutRecursion) {
+    bool done = false;
+    const vorn::win32::UniqueHandle thread(CreateThread(nullptr, 64 * 1024, BuildAndFreeADeepTree,
+                                                        &done, STACK_SIZE_PARAM_IS_A_RESERVATION,
+                                                        nullptr));
+    ASSERT_TRUE(thread);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread.get(), 30000));
+    EXPECT_TRUE(done) << "the thread did not finish";
+}
 
 TEST(CatalogFile, ManyPropertiesLoadInFileOrder) {
     constexpr int kProperties = 100000;
@@ -107,7 +168,8 @@ TEST(CatalogFile, ATooLargeFileIsRefusedBeforeItIsRead) {
 TEST(CatalogFile, AMissingFileCannotBeRead) {
     std::string error;
     EXPECT_EQ(nullptr, LoadCatalogFile(L"C:\\no\\such\\catalog.json", error));
-    EXPECT_EQ("C:\\no\\such\\catalog.json: cannot be read", error);
+    // The reason's wording is the system's: the folder is missing (3) before the file (2).
+    EXPECT_EQ(0u, error.rfind("C:\\no\\such\\catalog.json: cannot be read (error 3: ", 0)) << error;
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ const RefusedCase kRefusedCases[] = {
     {"MisspeltTopLevelKey", R"({"purchse": {}})",
      "purchse: unknown key (known here: catalog, catalogFile, getItemsResult, getItemsDelayMs, "
      "purchase, install)"},
+    // Whatever follows a NUL is never read as part of the scenario, nor what is before it as
+    // the whole of it.
+    {"PurchaseThenNulAndGarbage", std::string("{\"purchase\":{\"result\":0}}\0garbage", 34),
+     "line 1, column 26: a NUL byte, which a JSON text never holds"},
     {"CatalogDelayAsText", R"({"getItemsDelayMs": "5"})",
      "getItemsDelayMs: expected an unsigned 32-bit integer, got string"},
     {"MisspeltPurchaseKey", R"({"purchase": {"delay": 5}})",
@@ -68,7 +72,10 @@ TEST(RefusedScenario, NamesTheCatalogFileItCouldNotRead) {
     std::string error;
     EXPECT_EQ(nullptr, LoadScenarioFile(file.path(), error));
     const std::string folder = file.name().substr(0, file.name().find_last_of('\\') + 1);
-    EXPECT_EQ(file.name() + ": catalogFile: " + folder + "no-such-catalog.json: cannot be read", error);
+    // The reason's wording is the system's.
+    EXPECT_EQ(0u, error.rfind(file.name() + ": catalogFile: " + folder +
+                                  "no-such-catalog.json: cannot be read (error 2: ", 0))
+        << error;
 }
 
 std::unique_ptr<Scenario> Read(const std::string& contents) {

@@ -1,0 +1,20 @@
+#include "system_message.h"
+
+#include "utf8.h"
+
+namespace vorn::common {
+
+std::string SystemMessage(DWORD error) {
+    wchar_t text[512];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, text, 512, nullptr);
+    // The system ends its messages with a line break, and often a full stop.
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' ||
+                          text[length - 1] == L' ' || text[length - 1] == L'.')) {
+        --length;
+    }
+    std::string message = "error " + std::to_string(error);
+    return length > 0 ? message + ": " + Utf8(std::wstring(text, length)) : message;
+}
+
+}  // namespace vorn::common
