@@ -62,6 +62,10 @@ private:
     std::vector<WORD> words_;
 };
 
+// What EndDialog is given: no value that the dialog's loop returns by itself.
+constexpr INT_PTR kBought = 100;
+constexpr INT_PTR kCancelled = 101;
+
 constexpr WORD kButton = 0x0080;
 constexpr WORD kStatic = 0x0082;
 
@@ -70,7 +74,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*l
         return TRUE;
     }
     if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
+        EndDialog(dialog, LOWORD(wParam) == IDOK ? kBought : kCancelled);
         return TRUE;
     }
     return FALSE;
@@ -114,13 +118,21 @@ std::wstring DescribeItem(const Vorn_CategoryNode* catalog, uint32_t itemId) {
     return description;
 }
 
-bool AskToBuy(HWND owner, const std::wstring& offer) {
+DialogAnswer AskToBuy(HWND owner, const std::wstring& offer) {
     const std::wstring text = L"Buy " + offer + L"? This store is simulated: nothing is charged.";
     DialogTemplate dialog(kPurchaseDialogCaption, 220, 64, 3);
     dialog.Item(kStatic, 0xFFFF, SS_LEFT, 8, 8, 204, 24, text.c_str());
     dialog.Item(kButton, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 108, 42, 50, 14, L"Buy");
     dialog.Item(kButton, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 162, 42, 50, 14, L"Cancel");
-    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, DialogProc, 0) == 1;
+    const INT_PTR answer =
+        DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, DialogProc, 0);
+    if (answer == kBought) {
+        return DialogAnswer::kBuy;
+    }
+    MSG quit;
+    return answer != kCancelled && PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)
+               ? DialogAnswer::kQuit
+               : DialogAnswer::kCancel;
 }
 
 }  // namespace vorn::standin

@@ -20,8 +20,11 @@ inline constexpr wchar_t kPurchaseDialogCaption[] = L"Store simulator - purchase
 // item or it has no title.
 std::wstring DescribeItem(const Vorn_CategoryNode* catalog, uint32_t itemId);
 
-// Shows the dialog for the offer that `offer` describes and returns true when Buy was
-// pressed.
-bool AskToBuy(HWND owner, const std::wstring& offer);
+enum class DialogAnswer { kBuy, kCancel, kQuit };
+
+// Shows the dialog for the offer that `offer` describes and returns what ended it: Buy,
+// Cancel (also when it could not be shown), or a WM_QUIT that its loop received and posted
+// again for the host's own loop.
+DialogAnswer AskToBuy(HWND owner, const std::wstring& offer);
 
 }  // namespace vorn::standin

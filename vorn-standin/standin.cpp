@@ -248,21 +248,68 @@ bool WaitFor(uint32_t timeoutMs, Predicate predicate) {
 }
 
 // What a modal purchase dialog does to the thread that runs it: its messages are
-// dispatched, the host's window procedures among them, until the purchase is over.
-void PumpMessagesFor(uint32_t delayMs) {
+// dispatched, the host's window procedures among them, until the purchase is over. False
+// when a WM_QUIT ended the wait: it is posted again, for the host's own loop.
+bool PumpMessagesFor(uint32_t delayMs) {
     const ULONGLONG end = GetTickCount64() + delayMs;
     for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(msg.wParam));  // for the host's own loop
-                return;
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return false;
             }
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
     }
+    return true;
+}
+
+// The owner disabled while it lives, as behind a modal dialog, and enabled again after;
+// an owner that was disabled already stays so.
+class OwnerDisabled {
+public:
+    explicit OwnerDisabled(HWND owner)
+        : owner_(owner), enableAgain_(IsWindow(owner) && !EnableWindow(owner, FALSE)) {}
+    ~OwnerDisabled() {
+        if (enableAgain_) {
+            EnableWindow(owner_, TRUE);
+        }
+    }
+    OwnerDisabled(const OwnerDisabled&) = delete;
+    OwnerDisabled& operator=(const OwnerDisabled&) = delete;
+
+private:
+    HWND owner_;
+    bool enableAgain_;
+};
+
+// The purchase's waits, the delay and then the dialog, as the plan says. False when a
+// WM_QUIT interrupted one: the host is quitting, and nothing is bought.
+bool WaitForThePurchase(const vorn::standin::PurchasePlan& plan, HWND owner,
+                        const std::wstring& offer, Vorn_Result& result) {
+    result = plan.result;
+    if (plan.delayMs > 0) {
+        const OwnerDisabled disabled(owner);
+        if (!PumpMessagesFor(plan.delayMs)) {
+            return false;
+        }
+    }
+    if (!plan.modalDialog) {
+        return true;
+    }
+    switch (vorn::standin::AskToBuy(owner, offer)) {
+    case vorn::standin::DialogAnswer::kBuy:
+        return true;
+    case vorn::standin::DialogAnswer::kCancel:
+        result = plan.cancelResult;
+        return true;
+    case vorn::standin::DialogAnswer::kQuit:
+        break;
+    }
+    return false;
 }
 
 const char* const kEntryNames[VORN_STANDIN_ENTRY_COUNT] = {
@@ -346,18 +393,14 @@ Vorn_Result __cdecl Vorn_Buy(void* owner, uint32_t itemId, uint32_t reserved) {
         plan = state.purchase;
         offer = vorn::standin::DescribeItem(state.catalog, itemId);
     }
-    if (plan.delayMs > 0) {
-        PumpMessagesFor(plan.delayMs);
-    }
     Vorn_Result result = plan.result;
-    if (plan.modalDialog && !vorn::standin::AskToBuy(static_cast<HWND>(owner), offer)) {
+    TraceFields fields;
+    fields.Hex("owner", owner).Number("itemId", itemId).Number("reserved", reserved);
+    if (!WaitForThePurchase(plan, static_cast<HWND>(owner), offer, result)) {
         result = plan.cancelResult;
+        fields.Text("interrupted", std::string("WM_QUIT"));
     }
-    TraceLine("Vorn_Buy", TraceFields()
-                              .Hex("owner", owner)
-                              .Number("itemId", itemId)
-                              .Number("reserved", reserved)
-                              .Number("result", result));
+    TraceLine("Vorn_Buy", fields.Number("result", result));
     return result;
 }
 

@@ -31,7 +31,9 @@ namespace {
 using vorn::test::ScopedEnvironment;
 using vorn::test::TempFile;
 
-enum class Answer { kNone, kBuy, kCancel };
+// How the dialog is answered: not at all, with a button, or by a WM_QUIT to the thread that
+// runs it, as when the host is closed meanwhile.
+enum class Answer { kNone, kBuy, kCancel, kQuit };
 
 // The rows are run in groups: the plain ones side by side in shards; those with the
 // purchase dialog, which is found by its caption, one at a time in the session; and the
@@ -73,7 +75,11 @@ private:
         for (int tries = 0; tries < 3000 && !stop_; ++tries) {
             if (HWND dialog = FindWindowW(L"#32770", vorn::standin::kPurchaseDialogCaption)) {
                 const WORD button = answer_ == Answer::kBuy ? IDOK : IDCANCEL;
-                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+                if (answer_ == Answer::kQuit) {
+                    PostThreadMessageW(GetWindowThreadProcessId(dialog, nullptr), WM_QUIT, 0, 0);
+                } else {
+                    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+                }
                 answered_ = true;
                 return;
             }
@@ -282,6 +288,9 @@ const ScenarioRow kRows[] = {
      "Vorn_GetItems Vorn_Buy{result=0} callback*20 Vorn_Install", Group::kDialog},
     {"InteractiveCancel", L"interactive.json", Answer::kCancel, {"the purchase did not go through"},
      "Vorn_GetItems Vorn_Buy{result=3}", Group::kDialog},
+    // The host quits while the dialog waits: nothing is bought, whatever the dialog returns.
+    {"InteractiveQuit", L"interactive.json", Answer::kQuit, {"the purchase did not go through"},
+     "Vorn_GetItems Vorn_Buy{interrupted=WM_QUIT;result=3}", Group::kDialog},
     // A scenario that cannot be read serves nothing and says why, once. (Not a shipped one:
     // a file of the tests, which the build puts beside its scenarios.)
     {"MisspeltKey", L"..\\test-scenarios\\misspelt-key.json", Answer::kNone, {"no upgrade offer"},

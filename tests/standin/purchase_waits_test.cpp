@@ -1,0 +1,58 @@
+// The simulator's Vorn_Buy while it waits, as a host's thread lives through it: the owner
+// is disabled as behind a modal dialog, and a WM_QUIT ends the purchase unbought.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "VornStandin.h"
+#include "fresh_process.h"
+#include "win32_owners.h"
+
+namespace {
+
+// A window that, when its timer fires inside the purchase's wait, notes whether it was
+// enabled and then quits the thread, as a host that is closed would.
+struct QuittingOwner {
+    static inline bool enabledDuringTheWait = true;
+    static inline bool fired = false;
+
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_TIMER) {
+            KillTimer(window, 1);
+            fired = true;
+            enabledDuringTheWait = IsWindowEnabled(window) != FALSE;
+            PostQuitMessage(7);
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+};
+
+TEST(PurchaseWait, IsEndedUnboughtByWmQuitWithTheOwnerDisabledMeanwhile) {
+    VORN_IN_FRESH_PROCESS();
+    VornStandin_SetBuyDelay(5000);
+    VornStandin_SetBuyResult(0);  // the purchase would go through
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = QuittingOwner::Proc;
+    windowClass.lpszClassName = L"VornTestQuittingOwner";
+    ASSERT_NE(0, RegisterClassW(&windowClass));
+    const vorn::win32::UniqueWindow owner(CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0,
+                                                          0, 10, 10, nullptr, nullptr, nullptr,
+                                                          nullptr));
+    ASSERT_TRUE(owner);
+    ASSERT_NE(0u, SetTimer(owner.get(), 1, 50, nullptr));
+
+    const ULONGLONG start = GetTickCount64();
+    const Vorn_Result result = Vorn_Buy(owner.get(), 1, 0);
+    EXPECT_LT(GetTickCount64() - start, 3000u) << "the wait went on after WM_QUIT";
+    EXPECT_TRUE(QuittingOwner::fired);
+    EXPECT_EQ(1, result) << "the cancel result, not the purchase's";
+    EXPECT_FALSE(QuittingOwner::enabledDuringTheWait) << "the owner stayed usable";
+    EXPECT_TRUE(IsWindowEnabled(owner.get())) << "the owner was not enabled again";
+    MSG quit;
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the quit was not posted again for the host's loop";
+    EXPECT_EQ(7u, quit.wParam);
+}
+
+}  // namespace
