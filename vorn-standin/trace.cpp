@@ -4,11 +4,10 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cwchar>
-#include <cwctype>
 
 #include "environment.h"
 #include "json_document.h"
+#include "system_message.h"
 #include "utf8.h"
 
 namespace vorn::standin {
@@ -17,43 +16,76 @@ namespace {
 LARGE_INTEGER g_loaded;
 std::atomic<uint32_t> g_sequence{0};
 
-// The trace file and the lock that every process writing it shares. Appending alone keeps
-// lines whole on Windows, but not under Wine, whose appends from several processes can
-// overwrite one another: each line is written under a named mutex of the file's own.
-struct TraceTarget {
+// How long a line waits for a lock that another process holds before it goes out without
+// it (and says so): a process stuck while holding the lock stalls no caller for longer.
+constexpr ULONGLONG kLockWaitMs = 250;
+
+// The lock is a byte range of the trace file itself (kTraceLockOffsetHigh), so that every
+// process that opens the file shares it, whatever path names it, and no object of another
+// kind can squat on its name. Appending alone keeps lines whole on Windows, but not under
+// Wine, whose appends from several processes can overwrite one another: each line is
+// written at the end of the file as it is under the lock.
+constexpr DWORD kLockOffsetHigh = kTraceLockOffsetHigh;
+
+struct TraceFile {
     HANDLE file = INVALID_HANDLE_VALUE;
-    HANDLE lock = nullptr;
+    SRWLOCK threads = SRWLOCK_INIT;  // this process's writers, one at a time
 };
 
-// The mutex's name: one per file, whatever path names it (FNV-1a of its full path, in
-// lower case).
-std::wstring LockName(const wchar_t* path) {
-    wchar_t full[MAX_PATH];
-    const DWORD length = GetFullPathNameW(path, MAX_PATH, full, nullptr);
-    uint32_t hash = 2166136261u;
-    for (DWORD i = 0; i < length && i < MAX_PATH; ++i) {
-        hash = (hash ^ static_cast<uint32_t>(towlower(full[i]))) * 16777619u;
-    }
-    wchar_t name[48];
-    swprintf(name, 48, L"VornSimulatorTrace-%08X", hash);
-    return name;
-}
-
 // Opened once, at the first line; never closed, since lines may come until process exit.
-const TraceTarget& Target() {
-    static const TraceTarget target = [] {
-        TraceTarget opened;
+// A file that cannot be opened is said once, in the debugger's output.
+TraceFile& Target() {
+    static TraceFile target = [] {
+        TraceFile opened;
         const std::wstring path = win32::EnvironmentVariable(L"VORN_SIMULATOR_TRACE");
         if (path.empty()) {
             return opened;
         }
-        opened.file = CreateFileW(path.c_str(), FILE_APPEND_DATA,
+        opened.file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        opened.lock = CreateMutexW(nullptr, FALSE, LockName(path.c_str()).c_str());
+        if (opened.file == INVALID_HANDLE_VALUE) {
+            const std::string why = common::SystemMessage(GetLastError());
+            OutputDebugStringA(("Store simulator: the trace " + EscapeControls(common::Utf8(path)) +
+                                " cannot be opened (" + why + "); nothing is traced\n")
+                                   .c_str());
+        }
         return opened;
     }();
     return target;
+}
+
+// Takes the file's lock, waiting at most kLockWaitMs; false when another process kept it.
+bool LockTheFile(HANDLE file) {
+    const ULONGLONG deadline = GetTickCount64() + kLockWaitMs;
+    for (;;) {
+        OVERLAPPED range = {};
+        range.OffsetHigh = kLockOffsetHigh;
+        if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &range)) {
+            return true;
+        }
+        if (GetTickCount64() >= deadline) {
+            return false;
+        }
+        Sleep(1);
+    }
+}
+
+void UnlockTheFile(HANDLE file) {
+    OVERLAPPED range = {};
+    range.OffsetHigh = kLockOffsetHigh;
+    UnlockFileEx(file, 0, 1, 0, &range);
+}
+
+// One write of the whole line at the file's end.
+void WriteAtTheEnd(HANDLE file, const std::string& line) {
+    LARGE_INTEGER size = {};
+    GetFileSizeEx(file, &size);
+    OVERLAPPED at = {};
+    at.Offset = size.LowPart;
+    at.OffsetHigh = static_cast<DWORD>(size.HighPart);
+    DWORD written = 0;
+    WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, &at);
 }
 
 uint64_t MillisecondsSinceLoad() {
@@ -91,25 +123,26 @@ TraceFields& TraceFields::Text(const char* name, const wchar_t* text) {
 }
 
 void TraceLine(const char* entry, const TraceFields& fields) {
-    const TraceTarget& target = Target();
+    TraceFile& target = Target();
     if (target.file == INVALID_HANDLE_VALUE) {
         return;
     }
+    AcquireSRWLockExclusive(&target.threads);
+    const bool locked = LockTheFile(target.file);
     TraceFields head;
     head.Number("pid", GetCurrentProcessId())
         .Number("seq", ++g_sequence)
         .Number("thread", GetCurrentThreadId())
         .Number("ms", static_cast<int64_t>(MillisecondsSinceLoad()))
         .Text("entry", std::string(entry));
-    const std::string line =
-        "{" + head.json() + (fields.json().empty() ? "" : "," + fields.json()) + "}\n";
-    // An owner that ended while holding the lock leaves it abandoned, which still grants it.
-    const bool locked = target.lock != nullptr && WaitForSingleObject(target.lock, 5000) != WAIT_TIMEOUT;
-    DWORD written = 0;
-    WriteFile(target.file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    if (locked) {
-        ReleaseMutex(target.lock);
+    if (!locked) {
+        head.Raw("unlocked", "true");
     }
+    WriteAtTheEnd(target.file, "{" + head.json() + (fields.json().empty() ? "" : "," + fields.json()) + "}\n");
+    if (locked) {
+        UnlockTheFile(target.file);
+    }
+    ReleaseSRWLockExclusive(&target.threads);
 }
 
 void StartTraceClock() { QueryPerformanceCounter(&g_loaded); }

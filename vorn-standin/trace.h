@@ -1,14 +1,20 @@
 // The store simulator's call trace: one JSON line for each call it receives and each
 // callback it makes, appended to the file that VORN_SIMULATOR_TRACE names (relative to the
 // current folder), so that a host's own tests can check what it called. Several processes
-// may append to one trace: each line is one write to a file opened for appending only,
-// made under a mutex that the processes writing the same file share.
+// may append to one trace: each line is one write at the file's end, under a byte-range
+// lock of the file itself that every process writing it shares, whatever path it names the
+// file by. A line that waited 250 ms for a lock another process kept goes out without it,
+// with "unlocked": true.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace vorn::standin {
+
+// Where the trace's lock lies in the file: a byte at this offset times 2^32, far past any
+// data.
+inline constexpr uint32_t kTraceLockOffsetHigh = 0x40000000;
 
 // The fields of one line, in order, as JSON members without braces.
 class TraceFields {
@@ -26,7 +32,8 @@ private:
 
 // Appends one line for `entry`, with the process id, a sequence number of this process,
 // the thread id and the milliseconds since the simulator loaded before `fields`. Does
-// nothing when no trace is asked for or the file cannot be opened.
+// nothing when no trace is asked for or the file cannot be opened (which the debugger's
+// output is told once).
 void TraceLine(const char* entry, const TraceFields& fields);
 
 // Starts the clock of the trace's times; called while the simulator loads.

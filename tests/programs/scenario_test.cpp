@@ -396,6 +396,15 @@ TEST(DebuggerOutput, SaysItIsNotForShippingAndWhyAScenarioIsRefused) {
     EXPECT_TRUE(AnyContains(strings, "misspelt-key.json: purchse: unknown key"));
 }
 
+// A trace that cannot be opened is said once, with the path and the system's reason.
+TEST(DebuggerOutput, NamesATraceThatCannotBeOpened) {
+    const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(L"no-offer.json"));
+    const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", L"C:\\no\\such\\folder\\trace.jsonl");
+    const std::vector<std::string> strings = DebuggerOutput(L"\"" + Host() + L"\"");
+    EXPECT_TRUE(AnyContains(strings, "the trace C:\\no\\such\\folder\\trace.jsonl cannot be "
+                                     "opened (error 3"));
+}
+
 // The demo's run of the sample scenario: the owner of the purchase is the demo's window.
 TEST(DemoScenario, BuysWithItsWindowAsTheOwner) {
     const TempFile trace("");

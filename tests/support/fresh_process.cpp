@@ -42,12 +42,14 @@ int ChildExitCode(int gtestResult) {
     return gtestResult;
 }
 
+std::wstring ChildCommandLine(const std::string& filter) {
+    return L"\"" + vorn::win32::ExecutablePath() + L"\" " + Widen(kChildFlag) +
+           L" --gtest_brief=1 --gtest_also_run_disabled_tests \"--gtest_filter=" + Widen(filter) +
+           L"\"";
+}
+
 ChildOutcome RunTestsInChild(const std::string& filter) {
-    const std::wstring commandLine = L"\"" + vorn::win32::ExecutablePath() + L"\" " +
-                                     Widen(kChildFlag) +
-                                     L" --gtest_brief=1 --gtest_also_run_disabled_tests "
-                                     L"\"--gtest_filter=" + Widen(filter) + L"\"";
-    switch (RunProcess(commandLine)) {
+    switch (RunProcess(ChildCommandLine(filter))) {
     case 0:
         return ChildOutcome::kPassed;
     case kSkippedExitCode:

@@ -12,8 +12,12 @@ enum class ChildOutcome { kPassed, kFailed, kSkipped };
 // True in a process started by RerunThisTestInChild.
 bool InChildProcess();
 
-// Runs the tests that `filter` selects (disabled ones included), alone, in a new process
-// of this executable. kFailed also when it could not start or did not end in time.
+// The command line of a new process of this executable that runs the tests `filter`
+// selects (disabled ones included), alone, as a child.
+std::wstring ChildCommandLine(const std::string& filter);
+
+// Runs ChildCommandLine(filter) and waits for it. kFailed also when it could not start or
+// did not end in time.
 ChildOutcome RunTestsInChild(const std::string& filter);
 
 // Runs the current test again in a new process, as RunTestsInChild does.
