@@ -17,4 +17,10 @@ std::wstring EnvironmentVariable(const wchar_t* name) {
     }
 }
 
+bool EnvironmentVariableIsSet(const wchar_t* name) {
+    wchar_t first[1];
+    SetLastError(ERROR_SUCCESS);
+    return GetEnvironmentVariableW(name, first, 1) > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+}
+
 }  // namespace vorn::win32

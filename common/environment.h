@@ -9,4 +9,7 @@ namespace vorn::win32 {
 // (or is set to nothing).
 std::wstring EnvironmentVariable(const wchar_t* name);
 
+// Whether `name` is set, to nothing or to something.
+bool EnvironmentVariableIsSet(const wchar_t* name);
+
 }  // namespace vorn::win32

@@ -10,11 +10,6 @@ if [ $# -eq 0 ]; then
   mapfile -t args <"$vorn_root/demo-host/demo.args"
   set -- "${args[@]}"
 fi
-# The shipped scenario of the sample: the demo runs as a host developer runs theirs.
-scenario=$vorn_build/bin/scenarios/offer-and-install.json
-case "$(uname -s)" in
-  MINGW* | MSYS*) scenario=$(cygpath -w "$scenario") ;;
-  *) scenario="Z:$scenario" ;;  # Wine's drive for the Unix root
-esac
-export VORN_SIMULATOR_SCENARIO=${VORN_SIMULATOR_SCENARIO:-$scenario}
+# wine-setup.sh names the shipped scenario of the sample: the demo runs as a host developer
+# runs theirs.
 vorn_run vorn-demo "$@"

@@ -8,6 +8,18 @@
 vorn_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 vorn_build=${VORN_BUILD_DIR:-$vorn_root/build}
 
+# A program run by hand buys from the shipped scenario that approves (the sample catalog
+# and installation) unless VORN_SIMULATOR_SCENARIO names another: without any scenario the
+# simulator would ask in a dialog that the headless set-up never shows.
+vorn_sample_scenario() {
+  local scenario=$vorn_build/bin/scenarios/offer-and-install.json
+  case "$(uname -s)" in
+    MINGW* | MSYS*) cygpath -w "$scenario" ;;
+    *) echo "Z:$scenario" ;;  # Wine's drive for the Unix root
+  esac
+}
+export VORN_SIMULATOR_SCENARIO=${VORN_SIMULATOR_SCENARIO:-$(vorn_sample_scenario)}
+
 # vorn_run PROGRAM [ARGS...]: PROGRAM is a name in the build's bin/ folder, with or without
 # .exe; exits with the program's exit code.
 vorn_run() {

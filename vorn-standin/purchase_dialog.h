@@ -13,7 +13,7 @@
 
 namespace vorn::standin {
 
-inline constexpr wchar_t kPurchaseDialogCaption[] = L"Store simulator - purchase";
+inline constexpr wchar_t kPurchaseDialogCaption[] = L"Store simulator - not for shipping";
 
 // How the dialog names item `itemId` of `catalog`: its title and current price, as the
 // catalog holds them ("Quillo Pro 12 for $49.99"); "item N" when the catalog has no such

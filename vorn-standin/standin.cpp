@@ -60,7 +60,17 @@ struct State {
     std::optional<VornStandin_BuyCall> lastBuy;
     std::optional<VornStandin_InstallCall> lastInstall;
     std::unique_ptr<vorn::standin::Scenario> scenario;  // owns the catalog it serves
+    // Neither a scenario file nor the control has said what to do: purchases ask.
+    bool askedForNothing = false;
 };
+
+// The control says what to do from now on: what it leaves unsaid no longer asks.
+void Chosen(State& state) {
+    if (state.askedForNothing) {
+        state.askedForNothing = false;
+        state.purchase.modalDialog = false;
+    }
+}
 
 std::optional<Script> CopyScript(const VornStandin_InstallScript* script) {
     if (script == nullptr) {
@@ -89,10 +99,12 @@ uint32_t SampleStepDelayMs(uint32_t standard) {
     return *end == L'\0' && value <= 60000 ? static_cast<uint32_t>(value) : standard;
 }
 
+constexpr wchar_t kScenarioVariable[] = L"VORN_SIMULATOR_SCENARIO";
+
 // The scenario to serve: the file VORN_SIMULATOR_SCENARIO names, else Vorn.scenario.json
 // beside this DLL if there is one; empty for none.
 std::wstring ScenarioPath() {
-    if (std::wstring named = vorn::win32::EnvironmentVariable(L"VORN_SIMULATOR_SCENARIO"); !named.empty()) {
+    if (std::wstring named = vorn::win32::EnvironmentVariable(kScenarioVariable); !named.empty()) {
         return named;
     }
     wchar_t path[MAX_PATH];
@@ -157,6 +169,16 @@ State* NewState() {
         } else {
             RefuseScenario(error, *state);
         }
+    } else if (vorn::win32::EnvironmentVariableIsSet(kScenarioVariable)) {
+        RefuseScenario("VORN_SIMULATOR_SCENARIO is set but empty: name a scenario file, or "
+                       "leave it unset",
+                       *state);
+    } else {
+        // No scenario at all: a simulator copied next to a player by mistake must not pass
+        // for a store that approves every purchase. Each purchase asks in the dialog, until
+        // the in-process control sets what to do.
+        state->purchase.modalDialog = true;
+        state->askedForNothing = true;
     }
     return state;
 }
@@ -458,6 +480,7 @@ void __cdecl Vorn_Uninitialize(void) {
 void __cdecl VornStandin_Reset(void) {
     State& state = TheState();
     Lock lock(state.mutex);
+    Chosen(state);
     state.catalog = nullptr;
     state.getItemsResult = VORN_OK;
     state.getItemsDelayMs = 0;
@@ -476,6 +499,7 @@ void __cdecl VornStandin_Reset(void) {
 void __cdecl VornStandin_SetCatalog(const Vorn_CategoryNode* root, Vorn_Result result) {
     State& state = TheState();
     Lock lock(state.mutex);
+    Chosen(state);
     state.catalog = root;
     state.getItemsResult = result;
 }
@@ -493,6 +517,7 @@ bool __cdecl VornStandin_LoadCatalogFile(const wchar_t* path, char* error, uint3
     }
     State& state = TheState();
     Lock lock(state.mutex);
+    Chosen(state);
     loaded.push_back(std::move(catalog));
     state.catalog = loaded.back()->root();
     state.getItemsResult = VORN_OK;
@@ -502,12 +527,14 @@ bool __cdecl VornStandin_LoadCatalogFile(const wchar_t* path, char* error, uint3
 void __cdecl VornStandin_SetBuyResult(Vorn_Result result) {
     State& state = TheState();
     Lock lock(state.mutex);
+    Chosen(state);
     state.purchase.result = result;
 }
 
 void __cdecl VornStandin_SetBuyDelay(uint32_t delayMs) {
     State& state = TheState();
     Lock lock(state.mutex);
+    Chosen(state);
     state.purchase.delayMs = delayMs;
 }
 
@@ -521,6 +548,7 @@ void __cdecl VornStandin_SetInstallScript(const VornStandin_InstallScript* scrip
     std::optional<Script> copy = CopyScript(script);
     State& state = TheState();
     Lock lock(state.mutex);
+    Chosen(state);
     state.script = std::move(copy);
 }
 

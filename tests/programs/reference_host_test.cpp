@@ -220,7 +220,7 @@ TEST(ReferenceHost, StaysResponsiveWhileTheCatalogIsSlow) {
 // The simulator's modal dialog, owned by the host's window.
 HWND StoreDialog() {
     HWND dialog = nullptr;
-    WaitUntil([&] { return (dialog = FindWindowW(L"#32770", L"Store simulator - purchase")) != nullptr; });
+    WaitUntil([&] { return (dialog = FindWindowW(L"#32770", L"Store simulator - not for shipping")) != nullptr; });
     return dialog;
 }
 

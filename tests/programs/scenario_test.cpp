@@ -40,9 +40,13 @@ enum class Answer { kNone, kBuy, kCancel, kQuit };
 // refused scenario, a file of the tests' own, only against this build.
 enum class Group { kPlain, kDialog, kRefused };
 
+// A row's scenario that is no file: VORN_SIMULATOR_SCENARIO unset, or set to nothing.
+const std::wstring kNoScenario = L"(unset)";
+const std::wstring kEmptyScenario = L"";
+
 struct ScenarioRow {
     const char* name;
-    std::wstring scenario;  // a file of bin/scenarios/, or of the tests' own
+    std::wstring scenario;  // a file of bin/scenarios/, of the tests' own, or one of the above
     Answer answer;
     std::vector<std::string> output;  // what the host prints, in this order
     // The trace's entries in order: "Entry", "Entry*N" (N of them), "Entry*" (any number),
@@ -243,7 +247,11 @@ class ShippedScenarios : public ::testing::TestWithParam<ScenarioRow> {};
 TEST_P(ShippedScenarios, ShowWhatTheTableSays) {
     const ScenarioRow& row = GetParam();
     const TempFile trace("");
-    const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(row.scenario));
+    const ScopedEnvironment scenario(
+        L"VORN_SIMULATOR_SCENARIO",
+        row.scenario == kNoScenario      ? std::nullopt
+        : row.scenario == kEmptyScenario ? std::optional<std::wstring>(L"")
+                                         : std::optional<std::wstring>(Scenario(row.scenario)));
     const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", trace.path());
     std::string output;
     int code = -1;
@@ -288,6 +296,10 @@ const ScenarioRow kRows[] = {
      "Vorn_GetItems Vorn_Buy{result=0} callback*20 Vorn_Install", Group::kDialog},
     {"InteractiveCancel", L"interactive.json", Answer::kCancel, {"the purchase did not go through"},
      "Vorn_GetItems Vorn_Buy{result=3}", Group::kDialog},
+    // No scenario at all: the simulator asks, so that it never passes for a store that
+    // approves every purchase by itself.
+    {"NoScenarioAsks", kNoScenario, Answer::kBuy, {"installation ended: result 0, 100 %"},
+     "Vorn_GetItems Vorn_Buy{result=0} callback*20 Vorn_Install", Group::kDialog},
     // The host quits while the dialog waits: nothing is bought, whatever the dialog returns.
     {"InteractiveQuit", L"interactive.json", Answer::kQuit, {"the purchase did not go through"},
      "Vorn_GetItems Vorn_Buy{interrupted=WM_QUIT;result=3}", Group::kDialog},
@@ -295,6 +307,9 @@ const ScenarioRow kRows[] = {
     // a file of the tests, which the build puts beside its scenarios.)
     {"MisspeltKey", L"..\\test-scenarios\\misspelt-key.json", Answer::kNone, {"no upgrade offer"},
      "scenario{error~purchse:} Vorn_GetItems{result=1;root=0x00000000}", Group::kRefused},
+    {"EmptySetting", kEmptyScenario, Answer::kNone, {"no upgrade offer"},
+     "scenario{error~VORN_SIMULATOR_SCENARIO} Vorn_GetItems{result=1}",
+     Group::kRefused},
 };
 
 std::vector<ScenarioRow> RowsOf(Group group) {

@@ -1,24 +1,39 @@
 // An environment variable that this process and the children it starts see, for the life
-// of the object.
+// of the object; what it was before comes back afterwards.
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+
+#include "environment.h"
 
 namespace vorn::test {
 
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const wchar_t* name, const std::wstring& value) : name_(name) {
-        SetEnvironmentVariableW(name, value.c_str());
+    // Sets `name` to `value`, or unsets it for std::nullopt.
+    ScopedEnvironment(const wchar_t* name, const std::optional<std::wstring>& value)
+        : name_(name), before_(Current(name)) {
+        SetEnvironmentVariableW(name, value ? value->c_str() : nullptr);
     }
-    ~ScopedEnvironment() { SetEnvironmentVariableW(name_, nullptr); }
+    ScopedEnvironment(const wchar_t* name, const wchar_t* value)
+        : ScopedEnvironment(name, std::optional<std::wstring>(value)) {}
+    ~ScopedEnvironment() { SetEnvironmentVariableW(name_, before_ ? before_->c_str() : nullptr); }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
+    static std::optional<std::wstring> Current(const wchar_t* name) {
+        if (!vorn::win32::EnvironmentVariableIsSet(name)) {
+            return std::nullopt;
+        }
+        return vorn::win32::EnvironmentVariable(name);
+    }
+
     const wchar_t* name_;
+    std::optional<std::wstring> before_;
 };
 
 }  // namespace vorn::test
