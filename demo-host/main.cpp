@@ -1,12 +1,12 @@
 // vorn-demo: a sample host of VornService.dll. See README.md for what it shows.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "VornService.h"
+#include "command_line.h"
 #include "console_output.h"
 #include "proc_address.h"
 #include "demo_host.h"
@@ -15,18 +15,6 @@
 #include "console_text.h"
 
 namespace {
-
-std::vector<std::wstring> Arguments() {
-    int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::wstring> args;
-    for (int i = 1; argv != nullptr && i < count; ++i) {
-        args.emplace_back(argv[i]);
-    }
-    LocalFree(argv);
-    return args;
-}
-
 // The stand-in Vorn.dll can serve a catalog from a file; the real library cannot. The
 // Vorn.dll asked is the one that VornService.dll binds, which it loads when asked why.
 bool LoadCatalog(const std::wstring& path) {
@@ -56,7 +44,7 @@ int main() {
     vorn::common::SetUpConsoleOutput();
     vorn::demo::Options options;
     std::string error;
-    if (!vorn::demo::ParseOptions(Arguments(), options, error)) {
+    if (!vorn::demo::ParseOptions(vorn::common::CommandLineArguments(), options, error)) {
         std::fprintf(stderr, "vorn-demo: %s\n%s\n", error.c_str(), vorn::demo::kUsage);
         return 2;
     }

@@ -27,8 +27,24 @@ int32_t __cdecl VornService_ClearHwnd(HWND hwnd) {
 
 bool __cdecl IsNoUpsell(void) { return true; }
 
-BOOL __cdecl NotifyUnsupportedType(void) { return vorn::hostlink::PostUnsupportedType(); }
+// PostMessageW's own result: it succeeds for a slot that holds 0 too, posting to the
+// calling thread.
+BOOL __cdecl NotifyUnsupportedType(void) {
+    const int32_t result = vorn::hostlink::PostUnsupportedType();
+    return result == VORN_POST_POSTED || result == VORN_POST_NO_WINDOW ? TRUE : FALSE;
+}
 
-bool __cdecl NotifyUpgradeEvent(int32_t event) { return vorn::hostlink::PostUpgradeEvent(event); }
+bool __cdecl NotifyUpgradeEvent(int32_t event) {
+    bool sawThree = false;
+    vorn::hostlink::PostUpgradeEvent(event, sawThree);
+    return vorn::hostlink::HwndSlot().HasView() && sawThree;
+}
+
+int32_t __cdecl VornService_PostUpgradeEvent(int32_t event) {
+    bool sawThree = false;
+    return vorn::hostlink::PostUpgradeEvent(event, sawThree);
+}
+
+int32_t __cdecl VornService_PostUnsupportedType(void) { return vorn::hostlink::PostUnsupportedType(); }
 
 }  // extern "C"

@@ -37,21 +37,30 @@ Call CountCall(int32_t event) {
     return call;
 }
 
-BOOL PostToHost(UINT message, WPARAM wParam) {
+// Posts to the window that the slot holds as it is read now, and says what the post did.
+int32_t PostToHost(UINT message, WPARAM wParam) {
     const SharedHwndSlot& slot = HwndSlot();
-    return slot.HasView() ? PostMessageW(slot.Read(), message, wParam, 0) : FALSE;
+    if (!slot.HasView()) {
+        return VORN_POST_UNAVAILABLE;
+    }
+    const HWND window = slot.Read();
+    if (PostMessageW(window, message, wParam, 0)) {
+        return window != nullptr ? VORN_POST_POSTED : VORN_POST_NO_WINDOW;
+    }
+    return GetLastError() == ERROR_INVALID_WINDOW_HANDLE ? VORN_POST_DEAD_WINDOW : VORN_POST_FAILED;
 }
 
 }  // namespace
 
-BOOL PostUnsupportedType() { return PostToHost(VORN_WM_UNSUPPORTED_TYPE, 0); }
+int32_t PostUnsupportedType() { return PostToHost(VORN_WM_UNSUPPORTED_TYPE, 0); }
 
-bool PostUpgradeEvent(int32_t event) {
+int32_t PostUpgradeEvent(int32_t event, bool& sawThree) {
     const Call call = CountCall(event);
-    if (!Drops(call.before, call.after)) {
-        PostToHost(VORN_WM_UPGRADE_EVENT, static_cast<WPARAM>(event));
+    sawThree = call.after.sawThree;
+    if (Drops(call.before, call.after)) {
+        return VORN_POST_DROPPED;
     }
-    return HwndSlot().HasView() && call.after.sawThree;
+    return PostToHost(VORN_WM_UPGRADE_EVENT, static_cast<WPARAM>(event));
 }
 
 }  // namespace vorn::hostlink

@@ -8,11 +8,12 @@
 
 namespace vorn::hostlink {
 
-// Posts the unsupported-type message to the stored window; FALSE without a view.
-BOOL PostUnsupportedType();
+// Posts the unsupported-type message to the stored window; returns what happened, one of
+// VORN_POST_*.
+int32_t PostUnsupportedType();
 
-// Counts the call, posts the upgrade event unless the rule drops it, and returns the
-// event-3 flag after the call; false without a view.
-bool PostUpgradeEvent(int32_t event);
+// Counts the call, posts the upgrade event unless the rule drops it, and returns what
+// happened, one of VORN_POST_*; `sawThree` gets the event-3 flag after the call.
+int32_t PostUpgradeEvent(int32_t event, bool& sawThree);
 
 }  // namespace vorn::hostlink

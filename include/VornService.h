@@ -143,6 +143,23 @@ VORNSERVICE_API BOOL __cdecl NotifyUnsupportedType(void);
  * is not waited for and its failure is not reported. */
 VORNSERVICE_API bool __cdecl NotifyUpgradeEvent(int32_t event);
 
+/* Since 1.2.0. What VornService_PostUpgradeEvent and VornService_PostUnsupportedType did. */
+#define VORN_POST_POSTED 0      /* posted to the window in the slot */
+#define VORN_POST_DROPPED 1     /* not posted, by the rule above (upgrade events only) */
+#define VORN_POST_NO_WINDOW 2   /* the slot holds 0: posted to the calling thread's queue */
+#define VORN_POST_DEAD_WINDOW 3 /* the slot holds a handle that is no window */
+#define VORN_POST_UNAVAILABLE 4 /* the shared block is unavailable: nothing posted */
+#define VORN_POST_FAILED 5      /* the post failed otherwise (GetLastError says why) */
+
+/* Since 1.2.0. NotifyUpgradeEvent(event) exactly (the same count, rule and message), for a
+ * caller that needs to know what its own post did, however the slot changes meanwhile:
+ * returns one of VORN_POST_*. */
+VORNSERVICE_API int32_t __cdecl VornService_PostUpgradeEvent(int32_t event);
+
+/* Since 1.2.0. NotifyUnsupportedType() exactly; returns one of VORN_POST_* (never
+ * VORN_POST_DROPPED). */
+VORNSERVICE_API int32_t __cdecl VornService_PostUnsupportedType(void);
+
 /*
  * The C interface of the offer. Every function answers from VornService::Instance(): one
  * object, one selection cache and one progress value, whichever interface asks first.

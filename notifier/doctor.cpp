@@ -84,15 +84,23 @@ bool WindowLive(const SlotState& slot) {
     return true;
 }
 
-bool ThreadResponds(HWND window) {
+enum class Answer { kResponds, kHung, kGone };
+
+// A call that fails at once because the window went is no time-out.
+Answer ThreadResponds(HWND window) {
     DWORD_PTR answer = 0;
     if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kRespondMs, &answer)) {
         Finding("thread", "responds");
-        return true;
+        return Answer::kResponds;
+    }
+    if (GetLastError() == ERROR_INVALID_WINDOW_HANDLE || !IsWindow(window)) {
+        Finding("window", "was destroyed while the doctor looked at it: the host closed it or "
+                          "ended; start the host again");
+        return Answer::kGone;
     }
     Finding("thread", "does not respond within " + std::to_string(kRespondMs) +
                           " ms; notifications wait in its queue until it pumps messages again");
-    return false;
+    return Answer::kHung;
 }
 
 // Windows drops messages from a process of lower integrity to a window of higher.
@@ -123,11 +131,11 @@ int Doctor() {
     if (!SlotUsable(slot) || !WindowLive(slot)) {
         return 1;
     }
-    const bool responds = ThreadResponds(slot.window());
-    if (!MessagesPassTheFilter(slot.process)) {
+    const Answer answer = ThreadResponds(slot.window());
+    if (answer == Answer::kGone || !MessagesPassTheFilter(slot.process)) {
         return 1;
     }
-    return responds ? 0 : 3;
+    return answer == Answer::kResponds ? 0 : 3;
 }
 
 }  // namespace vorn::notifier

@@ -9,20 +9,21 @@
 // event of a process is not posted); 1 when one could not reach a host window (the slot
 // is unavailable or empty, or holds no live window) or VornService.dll does not load; 2
 // (with a usage line on stderr) for bad arguments; --doctor's own codes otherwise.
-// It reads the slot itself and loads VornService.dll only to notify, so it starts beside
-// nothing.
+// It loads VornService.dll only to notify, so it starts beside nothing, and reports what
+// the DLL's own post did (VornService_PostUpgradeEvent, VornService_PostUnsupportedType):
+// it applies no rule of its own and reads the slot only to say what it holds.
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 #include <vector>
 
+#include "VornService.h"
+#include "arguments.h"
+#include "command_line.h"
 #include "console_output.h"
 #include "doctor.h"
-#include "drop_rule.h"
 #include "service_link.h"
 #include "slot_state.h"
 
@@ -30,90 +31,58 @@ namespace {
 
 const char kUsage[] = "usage: vorn-notify [CODE | --unsupported | --show]... | --doctor";
 
-struct Action {
-    enum Kind { kUpgradeEvent, kUnsupported, kShow } kind;
-    int32_t code;
-};
-
-bool ParseCode(const char* text, int32_t& code) {
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX) {
-        return false;
-    }
-    code = static_cast<int32_t>(value);
-    return true;
-}
-
-bool ParseActions(int argc, char** argv, std::vector<Action>& actions) {
-    for (int i = 1; i < argc; ++i) {
-        int32_t code = 0;
-        if (std::strcmp(argv[i], "--unsupported") == 0) {
-            actions.push_back({Action::kUnsupported, 0});
-        } else if (std::strcmp(argv[i], "--show") == 0) {
-            actions.push_back({Action::kShow, 0});
-        } else if (ParseCode(argv[i], code)) {
-            actions.push_back({Action::kUpgradeEvent, code});
-        } else {
-            std::fprintf(stderr, "vorn-notify: '%s' is neither a 32-bit integer nor an option\n",
-                         argv[i]);
-            return false;
-        }
-    }
-    if (actions.empty()) {
-        std::fprintf(stderr, "vorn-notify: nothing to do\n");
-    }
-    return !actions.empty();
-}
-
+using vorn::notifier::Action;
 using vorn::notifier::ReadSlot;
 using vorn::notifier::ServiceLink;
 using vorn::notifier::SlotState;
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(value));
+    return text;
+}
 
 void Show() {
     const SlotState slot = ReadSlot();
     if (!slot.available) {
         std::printf("vorn-notify: the slot is not available in this session\n");
     } else if (slot.live()) {
-        std::printf("vorn-notify: slot holds 0x%08X, a live window of process %lu\n",
-                    static_cast<unsigned>(slot.value), slot.process);
+        std::printf("vorn-notify: slot holds %s, a live window of process %lu\n",
+                    Hex(slot.value).c_str(), slot.process);
     } else {
-        std::printf("vorn-notify: slot holds 0x%08X, %s\n", static_cast<unsigned>(slot.value),
+        std::printf("vorn-notify: slot holds %s, %s\n", Hex(slot.value).c_str(),
                     slot.value == 0 ? "no window stored yet" : "not a live window");
     }
 }
 
-// This process's calls as the DLL counts them, to tell a dropped call from a lost one.
-using Tally = vorn::hostlink::EventTally;
-
-bool NotifyUpgrade(int32_t code, Tally& tally, const ServiceLink& service) {
-    const SlotState slot = ReadSlot();
-    const Tally before = tally;
-    tally = vorn::hostlink::Counted(before, code);
-    const bool dropped = vorn::hostlink::Drops(before, tally);
-    service.NotifyUpgradeEvent(code);  // counted by the DLL whether or not it can be delivered
-    if (dropped) {
-        std::printf("vorn-notify: NotifyUpgradeEvent(%d) dropped by the rule (the first event "
-                    "was 3)\n", code);
+// What the DLL's own post did, in words; the slot is read only to name what it held.
+// True when the notification reached a host window or the DLL's rule dropped it.
+bool Report(const std::string& call, int32_t result, DWORD error) {
+    const char* undelivered = "";
+    switch (result) {
+    case VORN_POST_POSTED:
+        std::printf("vorn-notify: %s posted\n", call.c_str());
         return true;
-    }
-    if (const char* why = slot.whyUndeliverable()) {
-        std::printf("vorn-notify: NotifyUpgradeEvent(%d) not delivered: %s\n", code, why);
+    case VORN_POST_DROPPED:
+        std::printf("vorn-notify: %s dropped by the rule (the first event was 3)\n", call.c_str());
+        return true;
+    case VORN_POST_NO_WINDOW:
+        undelivered = "no host window is stored in the slot";
+        break;
+    case VORN_POST_DEAD_WINDOW:
+        std::printf("vorn-notify: %s not delivered: the slot held no live window (it now holds "
+                    "%s)\n", call.c_str(), Hex(ReadSlot().value).c_str());
+        return false;
+    case VORN_POST_UNAVAILABLE:
+        undelivered = "the slot is not available in this session";
+        break;
+    default:
+        std::printf("vorn-notify: %s not delivered: the post failed (error %lu)\n", call.c_str(),
+                    error);
         return false;
     }
-    std::printf("vorn-notify: NotifyUpgradeEvent(%d) posted\n", code);
-    return true;
-}
-
-bool NotifyUnsupported(const ServiceLink& service) {
-    if (const char* why = ReadSlot().whyUndeliverable()) {
-        std::printf("vorn-notify: NotifyUnsupportedType() not delivered: %s\n", why);
-        return false;
-    }
-    const bool posted = service.NotifyUnsupportedType() != FALSE;
-    std::printf("vorn-notify: NotifyUnsupportedType() %s\n", posted ? "posted" : "failed");
-    return posted;
+    std::printf("vorn-notify: %s not delivered: %s\n", call.c_str(), undelivered);
+    return false;
 }
 
 // Loads VornService.dll at the first notification; false, having said why, when it does
@@ -127,12 +96,23 @@ bool Linked(ServiceLink& service) {
     return false;
 }
 
-bool Perform(const Action& action, Tally& tally, ServiceLink& service) {
+bool Perform(const Action& action, ServiceLink& service) {
     switch (action.kind) {
-    case Action::kUpgradeEvent:
-        return Linked(service) && NotifyUpgrade(action.code, tally, service);
-    case Action::kUnsupported:
-        return Linked(service) && NotifyUnsupported(service);
+    case Action::kUpgradeEvent: {
+        if (!Linked(service)) {
+            return false;
+        }
+        const int32_t result = service.PostUpgradeEvent(action.code);
+        return Report("NotifyUpgradeEvent(" + std::to_string(action.code) + ")", result,
+                      GetLastError());
+    }
+    case Action::kUnsupported: {
+        if (!Linked(service)) {
+            return false;
+        }
+        const int32_t result = service.PostUnsupportedType();
+        return Report("NotifyUnsupportedType()", result, GetLastError());
+    }
     case Action::kShow:
         Show();
         return true;
@@ -142,22 +122,27 @@ bool Perform(const Action& action, Tally& tally, ServiceLink& service) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     vorn::common::SetUpConsoleOutput();
-    if (argc == 2 && std::strcmp(argv[1], "--doctor") == 0) {
-        return vorn::notifier::Doctor();
-    }
-    std::vector<Action> actions;
-    if (!ParseActions(argc, argv, actions)) {
-        std::fprintf(stderr, "%s\n", kUsage);
+    const std::vector<std::wstring> args = vorn::common::CommandLineArguments();
+    if (!args.empty() && args[0] == L"--doctor") {
+        if (args.size() == 1) {
+            return vorn::notifier::Doctor();
+        }
+        std::fprintf(stderr, "vorn-notify: --doctor takes no other arguments\n%s\n", kUsage);
         return 2;
     }
-    Tally tally;
+    std::vector<Action> actions;
+    std::string error;
+    if (!vorn::notifier::ParseActions(args, actions, error)) {
+        std::fprintf(stderr, "vorn-notify: %s\n%s\n", error.c_str(), kUsage);
+        return 2;
+    }
     ServiceLink service;
-    bool allPosted = true;
+    bool allDelivered = true;
     for (const Action& action : actions) {
-        allPosted = Perform(action, tally, service) && allPosted;
+        allDelivered = Perform(action, service) && allDelivered;
         std::fflush(stdout);
     }
-    return allPosted ? 0 : 1;
+    return allDelivered ? 0 : 1;
 }

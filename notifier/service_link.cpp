@@ -3,6 +3,7 @@
 #include "VornService.h"
 #include "module_path.h"
 #include "proc_address.h"
+#include "system_message.h"
 
 namespace vorn::notifier {
 namespace {
@@ -14,26 +15,27 @@ bool Beside(const wchar_t* file) {
 }  // namespace
 
 bool ServiceLink::Load(std::string& problem) {
-    if (notifyUpgrade_ != nullptr) {
+    if (postUpgrade_ != nullptr) {
         return true;
     }
     // Held for the rest of the process, as the DLL holds itself. It needs no Vorn.dll to
     // notify: it binds the store library only for the offer.
     HMODULE dll = LoadLibraryW(L"VornService.dll");
     if (dll == nullptr) {
-        problem = "VornService.dll does not load (error " + std::to_string(GetLastError()) + "): ";
-        if (!Beside(L"VornService.dll")) {
-            problem += "put vorn-notify.exe in the host's folder, beside VornService.dll";
-        } else {
-            problem += "one of the DLLs it needs is missing or damaged";
-        }
+        const std::string why = common::SystemMessage(GetLastError());
+        problem = "VornService.dll does not load (" + why + "): ";
+        problem += Beside(L"VornService.dll")
+                       ? "it, or a DLL it needs, is damaged or is not a 32-bit DLL"
+                       : "put vorn-notify.exe in the host's folder, beside VornService.dll";
         return false;
     }
-    notifyUpgrade_ = win32::ProcAddress<decltype(notifyUpgrade_)>(dll, "NotifyUpgradeEvent");
-    notifyUnsupported_ = win32::ProcAddress<decltype(notifyUnsupported_)>(dll, "NotifyUnsupportedType");
-    if (notifyUpgrade_ == nullptr || notifyUnsupported_ == nullptr) {
-        problem = "VornService.dll lacks NotifyUpgradeEvent or NotifyUnsupportedType";
-        notifyUpgrade_ = nullptr;
+    postUpgrade_ = win32::ProcAddress<decltype(postUpgrade_)>(dll, "VornService_PostUpgradeEvent");
+    postUnsupported_ =
+        win32::ProcAddress<decltype(postUnsupported_)>(dll, "VornService_PostUnsupportedType");
+    if (postUpgrade_ == nullptr || postUnsupported_ == nullptr) {
+        problem = "VornService.dll lacks VornService_PostUpgradeEvent or "
+                  "VornService_PostUnsupportedType: it is older than 1.2.0, which vorn-notify needs";
+        postUpgrade_ = nullptr;
         return false;
     }
     return true;

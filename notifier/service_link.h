@@ -16,12 +16,14 @@ public:
     // with `problem` saying why and where it goes, when it does not load.
     bool Load(std::string& problem);
 
-    bool NotifyUpgradeEvent(int32_t event) const { return notifyUpgrade_(event); }
-    BOOL NotifyUnsupportedType() const { return notifyUnsupported_(); }
+    // NotifyUpgradeEvent and NotifyUnsupportedType, each returning what its post did
+    // (VORN_POST_*).
+    int32_t PostUpgradeEvent(int32_t event) const { return postUpgrade_(event); }
+    int32_t PostUnsupportedType() const { return postUnsupported_(); }
 
 private:
-    bool(__cdecl* notifyUpgrade_)(int32_t) = nullptr;
-    BOOL(__cdecl* notifyUnsupported_)() = nullptr;
+    int32_t(__cdecl* postUpgrade_)(int32_t) = nullptr;
+    int32_t(__cdecl* postUnsupported_)() = nullptr;
 };
 
 }  // namespace vorn::notifier

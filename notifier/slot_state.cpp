@@ -55,19 +55,19 @@ std::string SectionKind(HANDLE section) {
 // what the system calls the one found is NtQueryObject's.
 std::string KindByOpening() {
     struct Kind {
-        const char* name;
+        const char* name;  // with its article
         HANDLE (*open)();
     };
     static const Kind kinds[] = {
-        {"mutex", [] { return OpenMutexW(SYNCHRONIZE, FALSE, VORN_HWND_SLOT_NAME); }},
-        {"event", [] { return OpenEventW(SYNCHRONIZE, FALSE, VORN_HWND_SLOT_NAME); }},
-        {"semaphore", [] { return OpenSemaphoreW(SYNCHRONIZE, FALSE, VORN_HWND_SLOT_NAME); }},
-        {"waitable timer", [] { return OpenWaitableTimerW(SYNCHRONIZE, FALSE, VORN_HWND_SLOT_NAME); }},
-        {"job object", [] { return OpenJobObjectW(JOB_OBJECT_QUERY, FALSE, VORN_HWND_SLOT_NAME); }},
+        {"a mutex", [] { return OpenMutexW(SYNCHRONIZE, FALSE, VORN_HWND_SLOT_NAME); }},
+        {"an event", [] { return OpenEventW(SYNCHRONIZE, FALSE, VORN_HWND_SLOT_NAME); }},
+        {"a semaphore", [] { return OpenSemaphoreW(SYNCHRONIZE, FALSE, VORN_HWND_SLOT_NAME); }},
+        {"a waitable timer", [] { return OpenWaitableTimerW(SYNCHRONIZE, FALSE, VORN_HWND_SLOT_NAME); }},
+        {"a job object", [] { return OpenJobObjectW(JOB_OBJECT_QUERY, FALSE, VORN_HWND_SLOT_NAME); }},
     };
     for (const Kind& kind : kinds) {
         if (const UniqueHandle object{kind.open()}) {
-            return std::string("a ") + kind.name + " (type " + TypeName(object.get()) + ")";
+            return std::string(kind.name) + " (type " + TypeName(object.get()) + ")";
         }
     }
     return "an object that this process may not open";

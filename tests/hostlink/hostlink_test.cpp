@@ -545,6 +545,7 @@ enum class SlotSituation {
     kHungWindow,      // a window whose thread neither pumps nor answers
     kDeadWindow,      // a window that has been destroyed
     kMutex,           // the name held by objects of other kinds
+    kEvent,
     kImageSection,
     kReservedSection,
 };
@@ -603,6 +604,8 @@ UniqueHandle HoldTheName(SlotSituation situation) {
     static const std::pair<SlotSituation, UniqueHandle (*)()> holders[] = {
         {SlotSituation::kEmpty, CreateEmptyBlock},
         {SlotSituation::kMutex, CreateMutexSquatter},
+        {SlotSituation::kEvent,
+         [] { return UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, VORN_HWND_SLOT_NAME)); }},
         {SlotSituation::kImageSection, CreateImageSquatter},
         {SlotSituation::kReservedSection, CreateReservedSquatter},
     };
@@ -672,6 +675,10 @@ const NotifierCase kNotifierCases[] = {
     {"DoctorDeadWindow", SlotSituation::kDeadWindow, L"--doctor", 1, {}, {"is not a window"}},
     {"DoctorMutex", SlotSituation::kMutex, L"--doctor", 1, {},
      {"slot: not available: the name VornHWND is held by a mutex (type Mutant)"}},
+    {"DoctorEvent", SlotSituation::kEvent, L"--doctor", 1, {},
+     {"slot: not available: the name VornHWND is held by an event (type Event)"}},
+    {"DeadWindowSaysWhatTheSlotHeld", SlotSituation::kDeadWindow, L"6", 1, {},
+     {"NotifyUpgradeEvent(6) not delivered: the slot held no live window"}},
     {"DoctorImageSection", SlotSituation::kImageSection, L"--doctor", 1, {},
      {"held by an image section"}},
     {"DoctorReservedSection", SlotSituation::kReservedSection, L"--doctor", 1, {},
@@ -680,6 +687,39 @@ const NotifierCase kNotifierCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Notifier, ::testing::ValuesIn(kNotifierCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The slot flips between this thread's live window and a destroyed one while vorn-notify
+// runs, as when a host replaces its window: what the notifier says is what its own post
+// did, so its exit code is whether the window got the event.
+TEST(NotifierWhileTheSlotFlips, ExitsWithWhatTheHostReceived) {
+    MessageWindow live;
+    const uint32_t dead = MessageWindow().value();
+    SlotHolder holder(live.value());
+    ASSERT_TRUE(holder.WaitUntilStored());
+    const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, VORN_HWND_SLOT_NAME));
+    const UniqueView view(MapViewOfFile(mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, sizeof(uint32_t)));
+    ASSERT_TRUE(view);
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        auto* slot = static_cast<volatile uint32_t*>(view.get());
+        for (uint32_t i = 0; !stop; ++i) {
+            *slot = i % 2 == 0 ? live.value() : dead;
+        }
+    });
+    const std::wstring notifier = L"\"" + vorn::win32::ExecutableFolder() + L"vorn-notify.exe\" 5";
+    int mismatches = 0;
+    int delivered = 0;
+    for (int run = 0; run < 20; ++run) {
+        std::string output;
+        const int code = vorn::win32::RunCapturingOutput(notifier, output, 30000, true);
+        const size_t got = live.Drain().size();
+        mismatches += (code == 0) != (got == 1) ? 1 : 0;
+        delivered += static_cast<int>(got);
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_EQ(0, mismatches) << delivered << " of 20 delivered";
+}
 
 // Two threads: the first call of the process is still inside PostMessageW when the second
 // one comes. The DLL's import of PostMessageW is redirected, so that the first post waits
