@@ -15,6 +15,7 @@
 #include "console_text.h"
 
 namespace {
+
 // The stand-in Vorn.dll can serve a catalog from a file; the real library cannot. The
 // Vorn.dll asked is the one that VornService.dll binds, which it loads when asked why.
 bool LoadCatalog(const std::wstring& path) {
