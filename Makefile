@@ -1,5 +1,5 @@
 # The project's two commands, for those who have make (./make.sh installs it first):
-#   make demo   build everything and run the sample host against the stand-in Vorn.dll
+#   make demo   build everything and run the sample host against the simulator Vorn.dll
 #   make test   build everything and run every test under Wine
 # and two more:
 #   make bench  build everything and print the benchmarks' table

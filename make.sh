@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The project's commands, on a machine that has nothing but bash and apt-get:
-#   ./make.sh demo    build everything and run the sample host against the stand-in Vorn.dll
+#   ./make.sh demo    build everything and run the sample host against the simulator Vorn.dll
 #   ./make.sh test    build everything and run every test under Wine
 #   ./make.sh bench   build everything and print the benchmarks' table
 # It installs what is missing (make among it), then runs the make target of that name.

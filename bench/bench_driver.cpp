@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "VornService.h"
-#include "VornStandin.h"
+#include "VornSimulator.h"
 #include "catalog_builder.h"
 #include "module_path.h"
 #include "offer_selection.h"
@@ -216,9 +216,9 @@ Comparison PriceAgainstCopy(HMODULE service, HMODULE yardstick) {
 }
 
 // The offer whose price the text row reads: 40 units, as long as the yardstick's text.
-const vorn::standin::Catalog& PricedOffer() {
-    static const vorn::standin::Catalog catalog(
-        {{vorn::service::kUpgradeCategory, {vorn::standin::TitledItem(1, L"Quillo Pro 12",
+const vorn::simulator::Catalog& PricedOffer() {
+    static const vorn::simulator::Catalog catalog(
+        {{vorn::service::kUpgradeCategory, {vorn::simulator::TitledItem(1, L"Quillo Pro 12",
                                                         L"USD 49.99 (incl. VAT) - upgrade pricing.",
                                                         L"$79.99")}}});
     return catalog;
@@ -233,7 +233,7 @@ int main() {
     const Comparison firstLoads = FirstLoads(dll, yardstickDll);
     const Comparison firstOffers = FirstOfferQueries();
 
-    VornStandin_SetCatalog(PricedOffer().root(), VORN_OK);
+    VornSimulator_SetCatalog(PricedOffer().root(), VORN_OK);
     HMODULE service = LoadLibraryW(dll.c_str());
     HMODULE yardstick = LoadLibraryW(yardstickDll.c_str());
     if (service == nullptr || yardstick == nullptr) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "VornService.h"
-#include "VornStandin.h"
+#include "VornSimulator.h"
 #include "catalog_builder.h"
 #include "offer_selection.h"
 #include "title_number.h"
@@ -23,7 +23,7 @@ namespace {
 using vorn::bench::NowNs;
 using vorn::service::TextEquals;
 using vorn::service::TitleNumber;
-using namespace vorn::standin;
+using namespace vorn::simulator;
 
 // What any selection must do at the least; returns the best item, so that none of the
 // work can be left out.
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         items.push_back(item);
     }
     const Catalog catalog({{vorn::service::kUpgradeCategory, items}});
-    VornStandin_SetCatalog(catalog.root(), VORN_OK);
+    VornSimulator_SetCatalog(catalog.root(), VORN_OK);
 
     double dllNs = 0;
     double walkNs = 0;

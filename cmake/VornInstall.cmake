@@ -29,12 +29,14 @@ if(TARGET vorn-notify)
 endif()
 # The store simulator, its control header and its scenarios: never in bin/, so that
 # nobody ships it by mistake.
-if(TARGET vorn_standin)
+if(TARGET vorn_simulator)
   set(simulator_dir ${CMAKE_INSTALL_DATADIR}/VornService/simulator)
-  install(TARGETS vorn_standin
+  install(TARGETS vorn_simulator EXPORT VornServiceTargets
     RUNTIME DESTINATION ${simulator_dir}
     ARCHIVE DESTINATION ${simulator_dir})
-  install(FILES vorn-standin/VornStandin.h vorn-standin/sample_offer.h DESTINATION ${simulator_dir})
+  # VornStandin.h: the control's names of 1.1, kept through 1.x.
+  install(FILES simulator/VornSimulator.h simulator/VornStandin.h simulator/sample_offer.h
+          DESTINATION ${simulator_dir})
   install(FILES ${VORN_SCENARIO_FILES} DESTINATION ${simulator_dir}/scenarios)
   # The C example host, to build against the installed header and run the scenarios with.
   install(FILES c-host-example/offer.c DESTINATION ${CMAKE_INSTALL_DATADIR}/VornService/examples)

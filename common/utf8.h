@@ -1,5 +1,5 @@
 // Conversions between the platform's UTF-16 texts and UTF-8, for the programs beside the
-// DLL (the stand-in and the sample host); the DLL itself needs none.
+// DLL (the simulator and the sample host); the DLL itself needs none.
 #pragma once
 
 #include <string>

@@ -16,7 +16,7 @@
 
 namespace {
 
-// The stand-in Vorn.dll can serve a catalog from a file; the real library cannot. The
+// The simulator Vorn.dll can serve a catalog from a file; the real library cannot. The
 // Vorn.dll asked is the one that VornService.dll binds, which it loads when asked why.
 bool LoadCatalog(const std::wstring& path) {
     if (const uint32_t loadError = VornService_GetStoreLoadError()) {
@@ -26,9 +26,9 @@ bool LoadCatalog(const std::wstring& path) {
     }
     using LoadFn = bool(__cdecl*)(const wchar_t*, char*, uint32_t);
     auto load = vorn::win32::ProcAddress<LoadFn>(GetModuleHandleW(L"Vorn.dll"),
-                                                 "VornStandin_LoadCatalogFile");
+                                                 "VornSimulator_LoadCatalogFile");
     if (load == nullptr) {
-        std::fprintf(stderr, "vorn-demo: --catalog needs the stand-in Vorn.dll\n");
+        std::fprintf(stderr, "vorn-demo: --catalog needs the simulator Vorn.dll\n");
         return false;
     }
     char error[512] = "";

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The demo run: the sample host against the stand-in Vorn.dll and its shipped scenario
+# The demo run: the sample host against the simulator Vorn.dll and its shipped scenario
 # offer-and-install (the sample catalog and installation), headless, with the notifier
 # started three times while it installs. Without options it
 # takes those of demo-host/demo.args, which the README's transcript shows.

@@ -22,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 
 echo "dist: a second clean build, to compare"
 cmake --preset mingw32-wine -S "$root" -B "$work/build" -DVORN_BUILD_TESTS=OFF >/dev/null
-cmake --build "$work/build" --target VornService vorn-notify vorn_standin >/dev/null
+cmake --build "$work/build" --target VornService vorn-notify vorn_simulator >/dev/null
 for file in "${shipped[@]}"; do
   if ! cmp -s "$build/bin/$file" "$work/build/bin/$file"; then
     echo "dist: $file differs between two clean builds: the build is not reproducible" >&2

@@ -1,6 +1,6 @@
 /* A host in plain C99 that reaches every export of the DLL only through LoadLibraryW and
  * GetProcAddress, as a C#, Delphi or Python host does. Built with GCC and with clang, so
- * that nothing depends on GCC's C++ ABI. Runs against the stand-in's sample catalog
+ * that nothing depends on GCC's C++ ABI. Runs against the simulator's sample catalog
  * (its offer is sample_offer.h's) and its sample installation.
  * Exit 0 when every check passed; otherwise 1, after naming each failed check. */
 #include <stdio.h>

@@ -1,5 +1,5 @@
 // The inline wrappers over the C interface, as a C++ host of another compiler uses them,
-// against the stand-in's sample offer: they give its values (sample_offer.h). GCC builds
+// against the simulator's sample offer: they give its values (sample_offer.h). GCC builds
 // and runs it; clang++ compiles it too, which shows that the header needs nothing of
 // GCC's. That the C interface and the class answer alike is c_interface_test's.
 #include <cstdio>

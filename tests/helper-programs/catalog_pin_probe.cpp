@@ -42,7 +42,7 @@ int main() {
     if (getValue == nullptr) {
         return Fail("no TestModule_GetValue");
     }
-    const wchar_t* edition = getValue(L"edition");  // the stand-in's sample catalog
+    const wchar_t* edition = getValue(L"edition");  // the simulator's sample catalog
     if (edition == nullptr || std::wcscmp(edition, VORN_SAMPLE_EDITION) != 0) {
         return Fail("the sample offer has not its edition");
     }

@@ -1,6 +1,6 @@
 // Loads VornTestModule.dll (and with it VornService.dll), uses the service through it and
 // frees it again, as a host that unloads its plug-in would:
-//   unload_probe destroy FILE           freed, the DLL stays; at exit the stand-in writes
+//   unload_probe destroy FILE           freed, the DLL stays; at exit the simulator writes
 //                                       its call counts to FILE
 //   unload_probe free-during-install    freed while an installation is still running
 //   unload_probe exit-during-install    the process ends while an installation blocks
@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "VornService.h"
-#include "VornStandin.h"
+#include "VornSimulator.h"
 #include "catalog_builder.h"
 #include "module.h"
 #include "offer_selection.h"
@@ -22,8 +22,8 @@
 
 namespace {
 
-using vorn::standin::Catalog;
-using vorn::standin::TitledItem;
+using vorn::simulator::Catalog;
+using vorn::simulator::TitledItem;
 
 int Fail(const char* what) {
     std::fprintf(stderr, "unload_probe: %s\n", what);
@@ -34,7 +34,7 @@ bool ServiceLoaded() { return GetModuleHandleW(L"VornService.dll") != nullptr; }
 
 // FreeLibrary never unloads VornService.dll: the service object lives on, and its
 // destructor runs at process exit, where it must not uninitialize a library that nothing
-// initialized. The parent reads that from the counts the stand-in writes at exit.
+// initialized. The parent reads that from the counts the simulator writes at exit.
 int Destroy(HMODULE module, const char* countsFile) {
     auto instance = vorn::win32::ProcAddress<TestModule_InstanceFn>(module, "TestModule_Instance");
     VornService* service = instance != nullptr ? instance() : nullptr;
@@ -50,7 +50,7 @@ int Destroy(HMODULE module, const char* countsFile) {
     }
     wchar_t path[MAX_PATH];
     MultiByteToWideChar(CP_ACP, 0, countsFile, -1, path, MAX_PATH);
-    VornStandin_WriteCallCountsAtExit(path);
+    VornSimulator_WriteCallCountsAtExit(path);
     return 0;
 }
 
@@ -60,15 +60,15 @@ int StartBlockedInstall(HMODULE module) {
     static const Vorn_Progress half = {1, 2};
     static const Vorn_Progress whole = {2, 2};
     static const Vorn_Progress* const records[] = {&half, &whole};
-    const VornStandin_InstallScript script = {records, 2, VORN_STANDIN_ON_CALLER, true, 0, VORN_OK};
-    VornStandin_SetCatalog(catalog.root(), VORN_OK);
-    VornStandin_SetInstallScript(&script);
+    const VornSimulator_InstallScript script = {records, 2, VORN_SIMULATOR_ON_CALLER, true, 0, VORN_OK};
+    VornSimulator_SetCatalog(catalog.root(), VORN_OK);
+    VornSimulator_SetInstallScript(&script);
 
     auto buy = vorn::win32::ProcAddress<TestModule_BuyFn>(module, "TestModule_Buy");
     if (buy == nullptr || !buy()) {
         return Fail("the purchase did not go through");
     }
-    if (!VornStandin_WaitForCalls(VORN_STANDIN_INSTALL, 1, 10000)) {
+    if (!VornSimulator_WaitForCalls(VORN_SIMULATOR_INSTALL, 1, 10000)) {
         return Fail("the worker never called Vorn_Install");
     }
     return 0;
@@ -82,11 +82,11 @@ int FreeDuringInstall(HMODULE module) {
     if (!ServiceLoaded()) {
         return Fail("VornService.dll unloaded while its worker was inside Vorn_Install");
     }
-    VornStandin_ReleaseInstalls();
-    if (!VornStandin_WaitForInstallsDone(1, 10000)) {
+    VornSimulator_ReleaseInstalls();
+    if (!VornSimulator_WaitForInstallsDone(1, 10000)) {
         return Fail("the installation did not finish");
     }
-    if (VornStandin_FalseCallbackCount() != 0) {
+    if (VornSimulator_FalseCallbackCount() != 0) {
         return Fail("a progress callback returned false");
     }
     return ServiceLoaded() ? 0 : Fail("VornService.dll unloaded after its worker ended");
@@ -115,8 +115,8 @@ LRESULT CALLBACK FreeingWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 int FreeDuringPurchase() {
-    VornStandin_SetInstallScript(nullptr);
-    VornStandin_SetBuyDelay(200);
+    VornSimulator_SetInstallScript(nullptr);
+    VornSimulator_SetBuyDelay(200);
     g_service = LoadLibraryW(L"VornService.dll");
     auto buy = vorn::win32::ProcAddress<decltype(&VornService_BuyUpgrade)>(
         g_service, "VornService_BuyUpgrade");

@@ -77,7 +77,7 @@ public:
 private:
     void Run() {
         for (int tries = 0; tries < 3000 && !stop_; ++tries) {
-            if (HWND dialog = FindWindowW(L"#32770", vorn::standin::kPurchaseDialogCaption)) {
+            if (HWND dialog = FindWindowW(L"#32770", vorn::simulator::kPurchaseDialogCaption)) {
                 const WORD button = answer_ == Answer::kBuy ? IDOK : IDCANCEL;
                 if (answer_ == Answer::kQuit) {
                     PostThreadMessageW(GetWindowThreadProcessId(dialog, nullptr), WM_QUIT, 0, 0);
@@ -102,8 +102,8 @@ using TraceLine = std::map<std::string, std::string>;
 
 // A value as the expectations write it: a string without its quotes, anything else as
 // its JSON text ("null", "true", "[5,0]").
-std::string FieldText(const vorn::standin::JsonNode& value) {
-    using vorn::standin::JsonType;
+std::string FieldText(const vorn::simulator::JsonNode& value) {
+    using vorn::simulator::JsonType;
     switch (value.type) {
     case JsonType::kString: return value.text;
     case JsonType::kUnsigned: return std::to_string(value.number);
@@ -112,7 +112,7 @@ std::string FieldText(const vorn::standin::JsonNode& value) {
     case JsonType::kNull: return "null";
     case JsonType::kArray: {
         std::string items;
-        for (const vorn::standin::JsonNode& item : value.items) {
+        for (const vorn::simulator::JsonNode& item : value.items) {
             items += (items.empty() ? "" : ",") + FieldText(item);
         }
         return "[" + items + "]";
@@ -124,8 +124,8 @@ std::string FieldText(const vorn::standin::JsonNode& value) {
 // A line that is not one whole JSON object (cut, or mixed with another) has no members.
 TraceLine ParseLine(const std::string& line) {
     TraceLine members;
-    vorn::standin::JsonNode root;
-    if (vorn::standin::ParseJson(line, root).empty()) {
+    vorn::simulator::JsonNode root;
+    if (vorn::simulator::ParseJson(line, root).empty()) {
         for (const auto& [name, value] : root.members) {
             members[name] = FieldText(value);
         }

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "VornService.h"
-#include "VornStandin.h"
+#include "VornSimulator.h"
 #include "fresh_process.h"
 #include "proc_address.h"
 #include "process_resources.h"
@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Dlls, LoadCycles, ::testing::ValuesIn(kCycledDlls),
 TEST(Reload, KeepsTheInstallationState) {
     VORN_IN_FRESH_PROCESS();
     const HMODULE simulator = LoadLibraryW(L"Vorn.dll");
-    auto script = ProcAddress<decltype(&VornStandin_SetInstallScript)>(simulator,
-                                                                      "VornStandin_SetInstallScript");
+    auto script = ProcAddress<decltype(&VornSimulator_SetInstallScript)>(simulator,
+                                                                      "VornSimulator_SetInstallScript");
     ASSERT_NE(nullptr, script);
     script(nullptr);  // the sample offer, installed at once
     UniqueModule dll(LoadLibraryW(L"VornService.dll"));

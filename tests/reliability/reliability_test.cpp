@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "VornService.h"
-#include "VornStandin.h"
+#include "VornSimulator.h"
 #include "catalog_builder.h"
 #include "fresh_process.h"
 #include "offer.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-using namespace vorn::standin;
+using namespace vorn::simulator;
 using namespace vorn::test;
 
 using vorn::service::kUpgradeCategory;
@@ -47,13 +47,13 @@ TEST(Concurrency, ProgressAccessorsRacedWithTheCallback) {
     }
     ServeOneOffer();
     ScriptInstall(std::vector<std::optional<Vorn_Progress>>(records.begin(), records.end()),
-                  VORN_STANDIN_ON_OWN_THREAD, true);
+                  VORN_SIMULATOR_ON_OWN_THREAD, true);
     ASSERT_TRUE(Service().BuyUpgrade(nullptr));
-    ASSERT_TRUE(VornStandin_WaitForCalls(VORN_STANDIN_INSTALL, 1, kWaitMs));
+    ASSERT_TRUE(VornSimulator_WaitForCalls(VORN_SIMULATOR_INSTALL, 1, kWaitMs));
 
     constexpr int32_t kHostValue = -7;
     std::atomic<bool> torn{false};
-    VornStandin_ReleaseInstalls();
+    VornSimulator_ReleaseInstalls();
     RaceThreads(4, [&](int t) {
         for (int i = 0; i < 20000; ++i) {
             if (t % 2 == 0) {
@@ -65,7 +65,7 @@ TEST(Concurrency, ProgressAccessorsRacedWithTheCallback) {
             }
         }
     });
-    ASSERT_TRUE(VornStandin_WaitForInstallsDone(1, kWaitMs));
+    ASSERT_TRUE(VornSimulator_WaitForInstallsDone(1, kWaitMs));
     EXPECT_FALSE(torn.load()) << "a read saw neither a host value nor a percentage";
     Service().SetDownloadProgress(5);
     EXPECT_EQ(5, Service().GetDownloadProgress());
@@ -84,7 +84,7 @@ TEST(Concurrency, RacingFirstSelectionsAllGetTheBestItem) {
     }
     static std::unique_ptr<Catalog> catalog;
     catalog = std::make_unique<Catalog>(std::vector<CategoryDescription>{{kUpgrades, items}});
-    VornStandin_SetCatalog(catalog->root(), VORN_OK);
+    VornSimulator_SetCatalog(catalog->root(), VORN_OK);
     const wchar_t* best = catalog->item(0, kItems - 1).properties[0].value;
 
     std::vector<const wchar_t*> seen(8, nullptr);
@@ -102,7 +102,7 @@ TEST(Concurrency, InstallStateSnapshotsAlwaysAddUp) {
     constexpr int kBuyers = 4;
     constexpr int kPurchasesEach = 150;
     ServeOneOffer();
-    VornStandin_SetInstallScript(nullptr);  // every installation returns at once
+    VornSimulator_SetInstallScript(nullptr);  // every installation returns at once
     std::atomic<int> buyersLeft{kBuyers};
     std::atomic<int> torn{0};
     RaceThreads(kBuyers + 2, [&](int t) {

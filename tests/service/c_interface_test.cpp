@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "VornService.h"
-#include "VornStandin.h"
+#include "VornSimulator.h"
 #include "catalog_builder.h"
 #include "fresh_process.h"
 #include "offer.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace vorn::standin;
+using namespace vorn::simulator;
 
 constexpr const wchar_t* kUpgrades = vorn::service::kUpgradeCategory;
 
@@ -52,7 +52,7 @@ TEST_P(BothInterfaces, GiveTheSameAnswers) {
     VORN_IN_FRESH_PROCESS();
     static std::unique_ptr<Catalog> catalog;
     catalog = std::make_unique<Catalog>(GetParam().catalog);
-    VornStandin_SetCatalog(GetParam().catalog.empty() ? nullptr : catalog->root(), VORN_OK);
+    VornSimulator_SetCatalog(GetParam().catalog.empty() ? nullptr : catalog->root(), VORN_OK);
     VornService& service = VornService::Instance();
 
     // The C interface asks first, so that its answers come from the selection it made.
@@ -97,7 +97,7 @@ class TextConvention : public ::testing::TestWithParam<TextCase> {};
 TEST_P(TextConvention, CopiesWholeTextsOnly) {
     VORN_IN_FRESH_PROCESS();
     static const Catalog catalog({{kUpgrades, {TitledItem(1, L"Quillo Pro 12", GetParam().price)}}});
-    VornStandin_SetCatalog(catalog.root(), VORN_OK);
+    VornSimulator_SetCatalog(catalog.root(), VORN_OK);
     const std::wstring text = GetParam().price;
     const auto length = static_cast<uint32_t>(text.size());
 
@@ -127,12 +127,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextConvention,
 TEST(BothInterfaces, CountPurchasesInOneState) {
     VORN_IN_FRESH_PROCESS();
     vorn::test::ServeOneOffer();
-    VornStandin_SetInstallScript(nullptr);
+    VornSimulator_SetInstallScript(nullptr);
     EXPECT_TRUE(VornService::Instance().BuyUpgrade(nullptr));
     EXPECT_EQ(1, VornService_BuyUpgrade(nullptr));
     const VornService_InstallState state = vorn::c::InstallState();
     EXPECT_EQ(2u, state.purchases);
-    EXPECT_EQ(2u, VornStandin_CallCount(VORN_STANDIN_BUY));
+    EXPECT_EQ(2u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
 }
 
 // Address space taken in blocks, so that no block of `atLeast` bytes is left free, and
@@ -167,7 +167,7 @@ TEST(CInterface, AnswersWhereAPriceCannotBeCopied) {
     constexpr size_t kPriceUnits = 24u << 20;  // 48 MiB of UTF-16
     static const std::wstring price(kPriceUnits, L'9');
     static const Catalog catalog({{kUpgrades, {TitledItem(1, L"Quillo Pro 12", price.c_str(), L"$1")}}});
-    VornStandin_SetCatalog(catalog.root(), VORN_OK);
+    VornSimulator_SetCatalog(catalog.root(), VORN_OK);
     wchar_t small[4] = {L'x', L'x', L'x', L'x'};
     {
         const AddressSpaceFilled filled(kPriceUnits * sizeof(wchar_t) / 4);

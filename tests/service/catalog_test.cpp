@@ -8,29 +8,29 @@
 #include <vector>
 
 #include "VornService.h"
-#include "VornStandin.h"
+#include "VornSimulator.h"
 #include "catalog_builder.h"
 #include "fresh_process.h"
 
 namespace {
 
-using vorn::standin::Catalog;
-using vorn::standin::CategoryDescription;
-using vorn::standin::ItemDescription;
-using vorn::standin::TitledItem;
+using vorn::simulator::Catalog;
+using vorn::simulator::CategoryDescription;
+using vorn::simulator::ItemDescription;
+using vorn::simulator::TitledItem;
 
 constexpr wchar_t kUpgrades[] = L"VersionUpgrade";
 
-// Serves a catalog from the stand-in for the rest of the process, as the real library
+// Serves a catalog from the simulator for the rest of the process, as the real library
 // keeps its catalog.
 Catalog& Serve(const std::vector<CategoryDescription>& categories, Vorn_Result result = VORN_OK) {
     static std::vector<std::unique_ptr<Catalog>> served;
     served.push_back(std::make_unique<Catalog>(categories));
-    VornStandin_SetCatalog(served.back()->root(), result);
+    VornSimulator_SetCatalog(served.back()->root(), result);
     return *served.back();
 }
 
-uint32_t GetItemsCalls() { return VornStandin_CallCount(VORN_STANDIN_GET_ITEMS); }
+uint32_t GetItemsCalls() { return VornSimulator_CallCount(VORN_SIMULATOR_GET_ITEMS); }
 
 std::wstring OfferTitle() {
     const wchar_t* title = VornService::Instance().GetValue(L"title");
@@ -81,7 +81,7 @@ class LibraryResult : public ::testing::TestWithParam<LibraryResultCase> {};
 TEST_P(LibraryResult, IsNotLookedAt) {
     VORN_IN_FRESH_PROCESS();
     static const Catalog catalog({{kUpgrades, {TitledItem(1, L"Quillo Pro 12", L"$1")}}});
-    VornStandin_SetCatalog(GetParam().withCatalog ? catalog.root() : nullptr, GetParam().result);
+    VornSimulator_SetCatalog(GetParam().withCatalog ? catalog.root() : nullptr, GetParam().result);
     EXPECT_EQ(GetParam().withCatalog ? L"Quillo Pro 12" : L"(none)", OfferTitle());
     EXPECT_EQ(GetParam().withCatalog ? L"$1" : L"", VornService::Instance().GetPrice());
 }
@@ -125,7 +125,7 @@ TEST(OfferQueries, WithoutPricesAnswerEmpty) {
 
 TEST(NoOffer, EveryQueryGivesTheNeutralAnswer) {
     VORN_IN_FRESH_PROCESS();
-    VornStandin_SetCatalog(nullptr, VORN_OK);
+    VornSimulator_SetCatalog(nullptr, VORN_OK);
     VornService& service = VornService::Instance();
     EXPECT_EQ(L"", service.GetPrice());
     EXPECT_EQ(L"", service.GetOriginalPrice());

@@ -14,7 +14,7 @@
 namespace {
 
 using namespace vorn::service;
-using namespace vorn::standin;
+using namespace vorn::simulator;
 
 constexpr wchar_t kUpgrades[] = L"VersionUpgrade";
 constexpr wchar_t kTitleKey[] = L"title";

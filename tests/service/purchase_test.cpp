@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "VornService.h"
-#include "VornStandin.h"
+#include "VornSimulator.h"
 #include "catalog_builder.h"
 #include "fresh_process.h"
 #include "import_patch.h"
@@ -53,7 +53,7 @@ bool WaitUntilTheDllCountsEnded(uint32_t count, DWORD timeoutMs = kWaitMs) {
 
 // Serves the one-offer catalog and scripts its installations.
 void Script(const std::vector<std::optional<Vorn_Progress>>& records,
-            VornStandin_InstallThread thread = VORN_STANDIN_ON_CALLER, bool blocked = false,
+            VornSimulator_InstallThread thread = VORN_SIMULATOR_ON_CALLER, bool blocked = false,
             Vorn_Result result = VORN_OK) {
     ServeOneOffer();
     ScriptInstall(records, thread, blocked, result);
@@ -61,10 +61,10 @@ void Script(const std::vector<std::optional<Vorn_Progress>>& records,
 
 TEST(BuyUpgrade, WithoutAnOfferBuysNothing) {
     VORN_IN_FRESH_PROCESS();
-    VornStandin_SetCatalog(nullptr, VORN_OK);
+    VornSimulator_SetCatalog(nullptr, VORN_OK);
     Service().SetDownloadProgress(100);
     EXPECT_FALSE(Service().BuyUpgrade(nullptr));
-    EXPECT_EQ(0u, VornStandin_CallCount(VORN_STANDIN_BUY));
+    EXPECT_EQ(0u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
     EXPECT_EQ(100, Service().GetDownloadProgress());
     EXPECT_EQ(0u, InstallState().purchases);
 }
@@ -72,36 +72,36 @@ TEST(BuyUpgrade, WithoutAnOfferBuysNothing) {
 TEST(BuyUpgrade, AFailedPurchaseStartsNothingAndKeepsTheProgress) {
     VORN_IN_FRESH_PROCESS();
     Script({Vorn_Progress{1, 3}});
-    VornStandin_SetBuyResult(5);
+    VornSimulator_SetBuyResult(5);
     Service().SetDownloadProgress(100);
     EXPECT_FALSE(Service().BuyUpgrade(nullptr));
-    EXPECT_EQ(1u, VornStandin_CallCount(VORN_STANDIN_BUY));
+    EXPECT_EQ(1u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
     EXPECT_EQ(100, Service().GetDownloadProgress());
     // A worker is counted before BuyUpgrade returns, whether or not it has run yet: none
     // counted is none started.
     const VornService_InstallState state = InstallState();
     EXPECT_EQ(0u, state.purchases) << "a failed purchase counts for nothing";
-    EXPECT_EQ(0u, VornStandin_CallCount(VORN_STANDIN_INSTALL));
+    EXPECT_EQ(0u, VornSimulator_CallCount(VORN_SIMULATOR_INSTALL));
     EXPECT_EQ(0u, state.running + state.ended + state.notStarted);
 }
 
 TEST(BuyUpgrade, ASuccessfulPurchaseResetsTheProgressAndInstallsTheOffer) {
     VORN_IN_FRESH_PROCESS();
-    Script({Vorn_Progress{1, 3}, Vorn_Progress{3, 3}}, VORN_STANDIN_ON_CALLER, true);
+    Script({Vorn_Progress{1, 3}, Vorn_Progress{3, 3}}, VORN_SIMULATOR_ON_CALLER, true);
     HWND owner = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234));
     Service().SetDownloadProgress(100);
 
     ASSERT_TRUE(Service().BuyUpgrade(owner));
     EXPECT_EQ(0, Service().GetDownloadProgress());
-    VornStandin_BuyCall buy = {};
-    ASSERT_TRUE(VornStandin_LastBuy(&buy));
+    VornSimulator_BuyCall buy = {};
+    ASSERT_TRUE(VornSimulator_LastBuy(&buy));
     EXPECT_EQ(owner, buy.owner);
     EXPECT_EQ(kOfferId, buy.itemId);
     EXPECT_EQ(0u, buy.reserved);
 
-    ASSERT_TRUE(VornStandin_WaitForCalls(VORN_STANDIN_INSTALL, 1, kWaitMs));
-    VornStandin_InstallCall install = {};
-    ASSERT_TRUE(VornStandin_LastInstall(&install));
+    ASSERT_TRUE(VornSimulator_WaitForCalls(VORN_SIMULATOR_INSTALL, 1, kWaitMs));
+    VornSimulator_InstallCall install = {};
+    ASSERT_TRUE(VornSimulator_LastInstall(&install));
     EXPECT_EQ(kOfferId, install.itemId);
     EXPECT_EQ(std::wstring(L"downloadEXE"), install.kind);
     EXPECT_FALSE(install.kindWasNull);
@@ -113,11 +113,11 @@ TEST(BuyUpgrade, ASuccessfulPurchaseResetsTheProgressAndInstallsTheOffer) {
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(install.scratch) % 8);
     EXPECT_NE(GetCurrentThreadId(), install.callerThreadId) << "not on a worker thread";
 
-    VornStandin_ReleaseInstalls();
-    ASSERT_TRUE(VornStandin_WaitForInstallsDone(1, kWaitMs));
+    VornSimulator_ReleaseInstalls();
+    ASSERT_TRUE(VornSimulator_WaitForInstallsDone(1, kWaitMs));
     // Stored by the callback inside the DLL, read here through the host's own Instance().
     EXPECT_EQ(100, Service().GetDownloadProgress());
-    EXPECT_EQ(0u, VornStandin_FalseCallbackCount());
+    EXPECT_EQ(0u, VornSimulator_FalseCallbackCount());
 }
 
 struct ProgressCase {
@@ -134,13 +134,13 @@ class ProgressCallback : public ::testing::TestWithParam<ProgressCase> {};
 
 TEST_P(ProgressCallback, StoresThePercentageDone) {
     VORN_IN_FRESH_PROCESS();
-    Script({GetParam().record}, VORN_STANDIN_ON_CALLER, true);
+    Script({GetParam().record}, VORN_SIMULATOR_ON_CALLER, true);
     ASSERT_TRUE(Service().BuyUpgrade(nullptr));
     Service().SetDownloadProgress(kUnchanged);
-    VornStandin_ReleaseInstalls();
-    ASSERT_TRUE(VornStandin_WaitForInstallsDone(1, kWaitMs));
+    VornSimulator_ReleaseInstalls();
+    ASSERT_TRUE(VornSimulator_WaitForInstallsDone(1, kWaitMs));
     EXPECT_EQ(GetParam().expected, Service().GetDownloadProgress());
-    EXPECT_EQ(0u, VornStandin_FalseCallbackCount());
+    EXPECT_EQ(0u, VornSimulator_FalseCallbackCount());
 }
 
 const ProgressCase kProgressCases[] = {
@@ -161,12 +161,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgressCallback, ::testing::ValuesIn(kProgressC
 
 TEST(InstallProgress, MayComeFromTheLibrarysOwnThread) {
     VORN_IN_FRESH_PROCESS();
-    Script({Vorn_Progress{1, 2}, Vorn_Progress{2, 2}}, VORN_STANDIN_ON_OWN_THREAD);
+    Script({Vorn_Progress{1, 2}, Vorn_Progress{2, 2}}, VORN_SIMULATOR_ON_OWN_THREAD);
     ASSERT_TRUE(Service().BuyUpgrade(nullptr));
-    ASSERT_TRUE(VornStandin_WaitForInstallsDone(1, kWaitMs));
+    ASSERT_TRUE(VornSimulator_WaitForInstallsDone(1, kWaitMs));
     EXPECT_EQ(100, Service().GetDownloadProgress());
-    VornStandin_InstallCall install = {};
-    ASSERT_TRUE(VornStandin_LastInstall(&install));
+    VornSimulator_InstallCall install = {};
+    ASSERT_TRUE(VornSimulator_LastInstall(&install));
     EXPECT_NE(0u, install.callbackThreadId);
     EXPECT_NE(install.callerThreadId, install.callbackThreadId);
 }
@@ -176,15 +176,15 @@ TEST(InstallProgress, MayComeFromTheLibrarysOwnThread) {
 TEST(InstallProgress, OverlappingPurchasesAllInstallAndShareTheValue) {
     VORN_IN_FRESH_PROCESS();
     constexpr int kBuyers = 6;
-    Script({Vorn_Progress{1, 4}, Vorn_Progress{4, 4}}, VORN_STANDIN_ON_CALLER, true);
+    Script({Vorn_Progress{1, 4}, Vorn_Progress{4, 4}}, VORN_SIMULATOR_ON_CALLER, true);
     std::atomic<int> bought{0};
     vorn::test::RaceThreads(kBuyers, [&](int) { bought += Service().BuyUpgrade(nullptr) ? 1 : 0; });
     EXPECT_EQ(kBuyers, bought.load());
-    ASSERT_TRUE(VornStandin_WaitForCalls(VORN_STANDIN_INSTALL, kBuyers, kWaitMs));
+    ASSERT_TRUE(VornSimulator_WaitForCalls(VORN_SIMULATOR_INSTALL, kBuyers, kWaitMs));
     EXPECT_EQ(0, Service().GetDownloadProgress());
     EXPECT_EQ(uint32_t{kBuyers}, InstallState().running);
 
-    VornStandin_ReleaseInstalls();
+    VornSimulator_ReleaseInstalls();
     ASSERT_TRUE(WaitUntilTheDllCountsEnded(kBuyers));
     EXPECT_EQ(100, Service().GetDownloadProgress());
     const VornService_InstallState state = InstallState();
@@ -232,7 +232,7 @@ class NestedPurchase : public ::testing::TestWithParam<ReentryCase> {};
 TEST_P(NestedPurchase, NeverReachesTheLibrary) {
     VORN_IN_FRESH_PROCESS();
     Script({Vorn_Progress{1, 1}});
-    VornStandin_SetBuyDelay(300);  // pumps the thread's messages meanwhile
+    VornSimulator_SetBuyDelay(300);  // pumps the thread's messages meanwhile
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = BuyingWindowProc;
     windowClass.lpszClassName = L"VornTestBuyingWindow";
@@ -263,13 +263,13 @@ TEST_P(NestedPurchase, NeverReachesTheLibrary) {
     ASSERT_GE(g_buyResults.size(), 2u) << "nothing bought again during the purchase";
     EXPECT_TRUE(g_buyResults.back()) << "the outer purchase went through";
     EXPECT_EQ(1, std::count(g_buyResults.begin(), g_buyResults.end(), true));
-    EXPECT_EQ(1u, VornStandin_CallCount(VORN_STANDIN_BUY));
-    ASSERT_TRUE(VornStandin_WaitForInstallsDone(1, kWaitMs));
-    EXPECT_EQ(1u, VornStandin_CallCount(VORN_STANDIN_INSTALL));
+    EXPECT_EQ(1u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
+    ASSERT_TRUE(VornSimulator_WaitForInstallsDone(1, kWaitMs));
+    EXPECT_EQ(1u, VornSimulator_CallCount(VORN_SIMULATOR_INSTALL));
     EXPECT_EQ(1u, InstallState().purchases);
     // The mark is gone with the purchase: the thread may buy again.
     EXPECT_TRUE(Service().BuyUpgrade(window.get()));
-    EXPECT_EQ(2u, VornStandin_CallCount(VORN_STANDIN_BUY));
+    EXPECT_EQ(2u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
 }
 
 INSTANTIATE_TEST_SUITE_P(Reentries, NestedPurchase,
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Reentries, NestedPurchase,
 TEST(MisbehavingLibrary, InstallThatReturnsAtOnce) {
     VORN_IN_FRESH_PROCESS();
     ServeOneOffer();
-    VornStandin_SetInstallScript(nullptr);
+    VornSimulator_SetInstallScript(nullptr);
     Service().SetDownloadProgress(40);
     ASSERT_TRUE(Service().BuyUpgrade(nullptr));
     ASSERT_TRUE(WaitUntilTheDllCountsEnded(1));
@@ -292,13 +292,13 @@ TEST(MisbehavingLibrary, InstallThatReturnsAtOnce) {
 TEST(MisbehavingLibrary, CallbacksAfterInstallReturned) {
     VORN_IN_FRESH_PROCESS();
     Script({Vorn_Progress{1, 4}, Vorn_Progress{2, 4}, Vorn_Progress{3, 4}},
-           VORN_STANDIN_AFTER_RETURN, true);
+           VORN_SIMULATOR_AFTER_RETURN, true);
     ASSERT_TRUE(Service().BuyUpgrade(nullptr));
     ASSERT_TRUE(WaitUntilTheDllCountsEnded(1)) << "the worker has returned from Vorn_Install";
-    VornStandin_ReleaseInstalls();
-    ASSERT_TRUE(VornStandin_WaitForInstallsDone(1, kWaitMs));
+    VornSimulator_ReleaseInstalls();
+    ASSERT_TRUE(VornSimulator_WaitForInstallsDone(1, kWaitMs));
     EXPECT_EQ(75, Service().GetDownloadProgress());
-    EXPECT_EQ(0u, VornStandin_FalseCallbackCount());
+    EXPECT_EQ(0u, VornSimulator_FalseCallbackCount());
 }
 
 // --- How installations end -----------------------------------------------------------------
@@ -308,19 +308,19 @@ class InstallOutcome : public ::testing::TestWithParam<Vorn_Result> {};
 // Whatever Vorn_Install yields is reported as it is: the library defines no success value.
 TEST_P(InstallOutcome, IsReportedWithTheLibrarysResult) {
     VORN_IN_FRESH_PROCESS();
-    Script({Vorn_Progress{1, 2}}, VORN_STANDIN_ON_CALLER, true, GetParam());
+    Script({Vorn_Progress{1, 2}}, VORN_SIMULATOR_ON_CALLER, true, GetParam());
     const VornService_InstallState before = InstallState();
     EXPECT_EQ(0u, before.purchases);
     EXPECT_EQ(0, before.lastResult);
 
     ASSERT_TRUE(Service().BuyUpgrade(nullptr));
-    ASSERT_TRUE(VornStandin_WaitForCalls(VORN_STANDIN_INSTALL, 1, kWaitMs));
+    ASSERT_TRUE(VornSimulator_WaitForCalls(VORN_SIMULATOR_INSTALL, 1, kWaitMs));
     VornService_InstallState state = InstallState();
     EXPECT_EQ(1u, state.purchases);
     EXPECT_EQ(1u, state.running);
     EXPECT_EQ(0u, state.ended);
 
-    VornStandin_ReleaseInstalls();
+    VornSimulator_ReleaseInstalls();
     ASSERT_TRUE(WaitUntilTheDllCountsEnded(1));
     state = InstallState();
     EXPECT_EQ(1u, state.purchases);
@@ -350,7 +350,7 @@ TEST(InstallOutcome, AWorkerThatCannotStartIsCounted) {
     EXPECT_EQ(1u, state.notStarted);
     EXPECT_EQ(0u, state.running);
     EXPECT_EQ(0u, state.ended);
-    EXPECT_EQ(0u, VornStandin_CallCount(VORN_STANDIN_INSTALL));
+    EXPECT_EQ(0u, VornSimulator_CallCount(VORN_SIMULATOR_INSTALL));
 }
 
 TEST(InstallOutcome, IsRefusedToANullOrShortStructure) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "VornService.h"
-#include "VornStandin.h"
+#include "VornSimulator.h"
 #include "fresh_process.h"
 #include "one_time.h"
 #include "race.h"
@@ -24,13 +24,13 @@ namespace {
 
 class ServiceObject : public ::testing::Test {
 protected:
-    void SetUp() override { VornStandin_Reset(); }
+    void SetUp() override { VornSimulator_Reset(); }
 };
 
 uint32_t TotalLibraryCalls() {
     uint32_t total = 0;
-    for (int entry = 0; entry < VORN_STANDIN_ENTRY_COUNT; ++entry) {
-        total += VornStandin_CallCount(static_cast<VornStandin_Entry>(entry));
+    for (int entry = 0; entry < VORN_SIMULATOR_ENTRY_COUNT; ++entry) {
+        total += VornSimulator_CallCount(static_cast<VornSimulator_Entry>(entry));
     }
     return total;
 }

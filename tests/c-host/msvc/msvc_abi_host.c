@@ -2,7 +2,7 @@
  * lld-link with /SAFESEH against VornService.lib, as an MSVC host links: it calls every C
  * export through the import library. It has no C runtime (there is none here for that
  * target): its own declarations (host_api.h), its own entry point and its own output.
- * Runs against the stand-in's sample offer and installation. Exit code 0 when every check
+ * Runs against the simulator's sample offer and installation. Exit code 0 when every check
  * passed, after printing "every check passed"; otherwise 1, after naming each failure. */
 #include "host_api.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorn::standin {
+namespace vorn::simulator {
 
 enum class JsonType { kNull, kBoolean, kInteger, kUnsigned, kFloat, kString, kArray, kObject };
 
@@ -54,4 +54,4 @@ std::string EscapeControls(const std::string& text);
 // `text` as a JSON string, quotes included; bytes that are not UTF-8 become \xNN text.
 std::string JsonString(const std::string& text);
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

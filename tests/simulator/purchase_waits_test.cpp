@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "VornStandin.h"
+#include "VornSimulator.h"
 #include "fresh_process.h"
 #include "win32_owners.h"
 
@@ -30,8 +30,8 @@ struct QuittingOwner {
 
 TEST(PurchaseWait, IsEndedUnboughtByWmQuitWithTheOwnerDisabledMeanwhile) {
     VORN_IN_FRESH_PROCESS();
-    VornStandin_SetBuyDelay(5000);
-    VornStandin_SetBuyResult(0);  // the purchase would go through
+    VornSimulator_SetBuyDelay(5000);
+    VornSimulator_SetBuyResult(0);  // the purchase would go through
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = QuittingOwner::Proc;
     windowClass.lpszClassName = L"VornTestQuittingOwner";

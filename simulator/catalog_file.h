@@ -1,4 +1,4 @@
-// Catalogs read from JSON files, for demos against the stand-in:
+// Catalogs read from JSON files, for demos against the simulator:
 //
 //   { "categories": [
 //       { "name": "VersionUpgrade",
@@ -18,7 +18,7 @@
 
 #include "catalog_builder.h"
 
-namespace vorn::standin {
+namespace vorn::simulator {
 
 constexpr unsigned kMaxCatalogFileMiB = 64;
 
@@ -33,4 +33,4 @@ struct JsonNode;
 // message starts with the place.
 std::unique_ptr<Catalog> CatalogFromJson(const JsonNode& node, const std::string& place);
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

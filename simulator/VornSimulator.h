@@ -1,10 +1,10 @@
 /*
- * VornStandin.h - control of the stand-in Vorn.dll, the store simulator, that the tests,
+ * VornSimulator.h - control of the simulator Vorn.dll, the store simulator, that the tests,
  * the demo and host developers run against in place of the closed purchase library. It is
  * not for shipping, and says so: its version resource's FileDescription is "Store
  * simulator - not for shipping", and its first call writes that line to the debugger.
  *
- * The stand-in serves whatever catalog it is given, for the life of the process, and
+ * The simulator serves whatever catalog it is given, for the life of the process, and
  * records how it was called. Everything here is for the process that loaded it. It stays
  * loaded from its first load until the process ends (VORN_SIMULATOR_NO_PIN=1 in the
  * environment leaves it free to unload, for tests of its users' own keeping).
@@ -18,13 +18,13 @@
  * Until told otherwise it serves a sample catalog (a few categories, several upgrade
  * items of which "Quillo Pro 12" wins, a discounted price, extra properties; its offer's
  * values are in sample_offer.h) and installs in twenty steps of 100 ms on the installing
- * thread, as the demo shows it. The environment variable VORN_STANDIN_STEP_MS, read when
- * the stand-in loads, sets another pause between the steps (0 for none), for tests that
- * run a host against the sample without waiting for it. VornStandin_Reset empties both,
+ * thread, as the demo shows it. The environment variable VORN_SIMULATOR_STEP_MS, read when
+ * the simulator loads, sets another pause between the steps (0 for none), for tests that
+ * run a host against the sample without waiting for it. VornSimulator_Reset empties both,
  * for tests that set up their own.
  */
-#ifndef VORN_STANDIN_H
-#define VORN_STANDIN_H
+#ifndef VORN_SIMULATOR_H
+#define VORN_SIMULATOR_H
 
 #include "Vorn.h"
 
@@ -32,43 +32,43 @@
 extern "C" {
 #endif
 
-typedef enum VornStandin_Entry {
-    VORN_STANDIN_GET_ITEMS,
-    VORN_STANDIN_BUY,
-    VORN_STANDIN_INSTALL,
-    VORN_STANDIN_INITIALIZE,
-    VORN_STANDIN_UNINITIALIZE,
-    VORN_STANDIN_ENTRY_COUNT
-} VornStandin_Entry;
+typedef enum VornSimulator_Entry {
+    VORN_SIMULATOR_GET_ITEMS,
+    VORN_SIMULATOR_BUY,
+    VORN_SIMULATOR_INSTALL,
+    VORN_SIMULATOR_INITIALIZE,
+    VORN_SIMULATOR_UNINITIALIZE,
+    VORN_SIMULATOR_ENTRY_COUNT
+} VornSimulator_Entry;
 
 /* The arguments of the last Vorn_Buy call. */
-typedef struct VornStandin_BuyCall {
+typedef struct VornSimulator_BuyCall {
     void* owner;
     uint32_t itemId;
     uint32_t reserved;
-} VornStandin_BuyCall;
+} VornSimulator_BuyCall;
 
 /* Where the scripted Vorn_Install calls the progress callback. */
-typedef enum VornStandin_InstallThread {
-    VORN_STANDIN_ON_CALLER,        /* on the thread that called Vorn_Install */
-    VORN_STANDIN_ON_OWN_THREAD,    /* on a thread of the stand-in's; Vorn_Install waits for it */
-    VORN_STANDIN_AFTER_RETURN      /* on a thread of the stand-in's, after Vorn_Install returned */
-} VornStandin_InstallThread;
+typedef enum VornSimulator_InstallThread {
+    VORN_SIMULATOR_ON_CALLER,        /* on the thread that called Vorn_Install */
+    VORN_SIMULATOR_ON_OWN_THREAD,    /* on a thread of the simulator's; Vorn_Install waits for it */
+    VORN_SIMULATOR_AFTER_RETURN      /* on a thread of the simulator's, after Vorn_Install returned */
+} VornSimulator_InstallThread;
 
-/* What Vorn_Install does: optionally wait for VornStandin_ReleaseInstalls, then call the
+/* What Vorn_Install does: optionally wait for VornSimulator_ReleaseInstalls, then call the
  * callback once per record, in order (a null entry passes a null record), pausing
  * `stepDelayMs` before each; it returns `result`. */
-typedef struct VornStandin_InstallScript {
+typedef struct VornSimulator_InstallScript {
     const Vorn_Progress* const* records;
     uint32_t recordCount;
-    VornStandin_InstallThread thread;
+    VornSimulator_InstallThread thread;
     bool waitForRelease;
     uint32_t stepDelayMs;
     Vorn_Result result;
-} VornStandin_InstallScript;
+} VornSimulator_InstallScript;
 
 /* The arguments of the last Vorn_Install call, and the threads involved. */
-typedef struct VornStandin_InstallCall {
+typedef struct VornSimulator_InstallCall {
     uint32_t itemId;
     wchar_t kind[32]; /* a copy of the text, cut to 31 code units; empty when null */
     bool kindWasNull;
@@ -77,64 +77,64 @@ typedef struct VornStandin_InstallCall {
     void* scratch;
     uint32_t callerThreadId;
     uint32_t callbackThreadId; /* of the last callback made; 0 before the first */
-} VornStandin_InstallCall;
+} VornSimulator_InstallCall;
 
 /* Forgets the catalog, the results and the calls counted so far. */
-VORN_API void __cdecl VornStandin_Reset(void);
+VORN_API void __cdecl VornSimulator_Reset(void);
 
 /* From now on Vorn_GetItems stores `root` (which may be null) and yields `result`. The
  * catalog must stay valid for as long as anything may read it. */
-VORN_API void __cdecl VornStandin_SetCatalog(const Vorn_CategoryNode* root, Vorn_Result result);
+VORN_API void __cdecl VornSimulator_SetCatalog(const Vorn_CategoryNode* root, Vorn_Result result);
 
 /* From now on Vorn_GetItems serves the catalog in the JSON file `path` (the format is
  * described in catalog_file.h) and yields 0. False when the file cannot be read or is not
  * such a catalog: `error` then receives one line in UTF-8 naming the file, the place in it
  * and what is wrong, and the catalog served stays as it was. */
-VORN_API bool __cdecl VornStandin_LoadCatalogFile(const wchar_t* path, char* error,
+VORN_API bool __cdecl VornSimulator_LoadCatalogFile(const wchar_t* path, char* error,
                                                   uint32_t errorSize);
 
 /* From now on Vorn_Buy yields `result` (0 unless set). */
-VORN_API void __cdecl VornStandin_SetBuyResult(Vorn_Result result);
+VORN_API void __cdecl VornSimulator_SetBuyResult(Vorn_Result result);
 
 /* From now on Vorn_Buy takes `delayMs` before it returns, pumping the calling thread's
  * messages meanwhile as a purchase dialog does: the host's window procedures run inside
  * it (0 unless set: it returns at once). */
-VORN_API void __cdecl VornStandin_SetBuyDelay(uint32_t delayMs);
+VORN_API void __cdecl VornSimulator_SetBuyDelay(uint32_t delayMs);
 
-/* At process exit, once the DLLs that use the stand-in have gone, writes its call counts
+/* At process exit, once the DLLs that use the simulator have gone, writes its call counts
  * to the file `path` (replaced), one line per entry point: "Vorn_GetItems 2" and so on.
  * The last path given counts; null writes nothing. */
-VORN_API void __cdecl VornStandin_WriteCallCountsAtExit(const wchar_t* path);
+VORN_API void __cdecl VornSimulator_WriteCallCountsAtExit(const wchar_t* path);
 
 /* From now on Vorn_Install follows `script`, which is copied; null makes it return at
  * once without calling back (the default). */
-VORN_API void __cdecl VornStandin_SetInstallScript(const VornStandin_InstallScript* script);
+VORN_API void __cdecl VornSimulator_SetInstallScript(const VornSimulator_InstallScript* script);
 
 /* Lets every waiting and every later scripted installation go on, until the next reset. */
-VORN_API void __cdecl VornStandin_ReleaseInstalls(void);
+VORN_API void __cdecl VornSimulator_ReleaseInstalls(void);
 
 /* Waits until `entry` has been called at least `count` times; false on time-out. */
-VORN_API bool __cdecl VornStandin_WaitForCalls(VornStandin_Entry entry, uint32_t count,
+VORN_API bool __cdecl VornSimulator_WaitForCalls(VornSimulator_Entry entry, uint32_t count,
                                                uint32_t timeoutMs);
 
 /* Waits until `count` scripted installations have made all their callbacks; false on
  * time-out. */
-VORN_API bool __cdecl VornStandin_WaitForInstallsDone(uint32_t count, uint32_t timeoutMs);
+VORN_API bool __cdecl VornSimulator_WaitForInstallsDone(uint32_t count, uint32_t timeoutMs);
 
 /* How many progress callbacks returned false. */
-VORN_API uint32_t __cdecl VornStandin_FalseCallbackCount(void);
+VORN_API uint32_t __cdecl VornSimulator_FalseCallbackCount(void);
 
 /* Copies the last Vorn_Install call into *out; false when there was none. */
-VORN_API bool __cdecl VornStandin_LastInstall(VornStandin_InstallCall* out);
+VORN_API bool __cdecl VornSimulator_LastInstall(VornSimulator_InstallCall* out);
 
 /* How often an entry point has been called since load or the last reset. */
-VORN_API uint32_t __cdecl VornStandin_CallCount(VornStandin_Entry entry);
+VORN_API uint32_t __cdecl VornSimulator_CallCount(VornSimulator_Entry entry);
 
 /* Copies the arguments of the last Vorn_Buy call into *out; false when there was none. */
-VORN_API bool __cdecl VornStandin_LastBuy(VornStandin_BuyCall* out);
+VORN_API bool __cdecl VornSimulator_LastBuy(VornSimulator_BuyCall* out);
 
 #ifdef __cplusplus
 }
 #endif
 
-#endif /* VORN_STANDIN_H */
+#endif /* VORN_SIMULATOR_H */

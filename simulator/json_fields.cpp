@@ -6,7 +6,7 @@
 #include "utf8.h"
 #include "win32_owners.h"
 
-namespace vorn::standin {
+namespace vorn::simulator {
 
 std::string FileNameForMessages(const std::wstring& path) {
     return EscapeControls(common::Utf8(path));
@@ -60,4 +60,4 @@ std::string ReadWholeFile(const std::wstring& path, std::string& contents, unsig
     return {};
 }
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

@@ -1,4 +1,4 @@
-// Catalog files for the stand-in, as a user may write them or an attacker may craft them:
+// Catalog files for the simulator, as a user may write them or an attacker may craft them:
 // each is loaded or refused with one line that names the file, the place and the fault.
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using vorn::standin::Catalog;
-using vorn::standin::LoadCatalogFile;
+using vorn::simulator::Catalog;
+using vorn::simulator::LoadCatalogFile;
 using vorn::test::RefusedCase;
 using vorn::test::TempFile;
 
@@ -110,8 +110,8 @@ TEST(CatalogFile, TheMessageForBadBytesIsValidUtf8) {
 
 // Builds a chain of nodes 200,000 deep and frees it, on a thread with a small stack.
 DWORD WINAPI BuildAndFreeADeepTree(void* done) {
-    auto* root = new vorn::standin::JsonNode;
-    vorn::standin::JsonNode* node = root;
+    auto* root = new vorn::simulator::JsonNode;
+    vorn::simulator::JsonNode* node = root;
     for (int depth = 0; depth < 200000; ++depth) {
         node->items.emplace_back();
         node = &node->items.back();
@@ -155,7 +155,7 @@ TEST(CatalogFile, ATooLargeFileIsRefusedBeforeItIsRead) {
         vorn::win32::UniqueHandle handle(CreateFileW(file.path().c_str(), GENERIC_WRITE, 0,
                                                      nullptr, OPEN_EXISTING, 0, nullptr));
         LARGE_INTEGER size;
-        size.QuadPart = vorn::standin::kMaxCatalogFileMiB * 1024ll * 1024ll + 1;
+        size.QuadPart = vorn::simulator::kMaxCatalogFileMiB * 1024ll * 1024ll + 1;
         ASSERT_TRUE(SetFilePointerEx(handle.get(), size, nullptr, FILE_BEGIN));
         ASSERT_TRUE(SetEndOfFile(handle.get()));
     }

@@ -4,7 +4,7 @@
 #include "json_fields.h"
 #include "utf8.h"
 
-namespace vorn::standin {
+namespace vorn::simulator {
 namespace {
 
 using vorn::common::Wide;
@@ -101,4 +101,4 @@ std::unique_ptr<Catalog> LoadCatalogFile(const std::wstring& path, std::string& 
                         [](const JsonNode& root) { return CatalogFromJson(root, ""); });
 }
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

@@ -1,5 +1,5 @@
 // Builds catalogs in the purchase library's record layout, in memory that the builder
-// owns, for the stand-in's own catalogs and for tests. The records can be changed after
+// owns, for the simulator's own catalogs and for tests. The records can be changed after
 // building (to put a null where a real catalog would not), but never grow.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 #include "Vorn.h"
 
-namespace vorn::standin {
+namespace vorn::simulator {
 
 struct ItemDescription {
     uint32_t id = 0;
@@ -57,4 +57,4 @@ private:
     std::deque<std::wstring> texts_;
 };
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

@@ -1,7 +1,7 @@
-// The stand-in purchase library, the store simulator: serves a catalog held in memory,
+// The simulator purchase library, the store simulator: serves a catalog held in memory,
 // runs scripted installations, records how it was called and, when asked, traces every
 // call. What it serves comes from a scenario file, from the in-process control of
-// VornStandin.h, or else from its sample.
+// VornSimulator.h, or else from its sample.
 #include <windows.h>
 
 #include <chrono>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "VornStandin.h"
+#include "VornSimulator.h"
 #include "catalog_file.h"
 #include "environment.h"
 #include "purchase_dialog.h"
@@ -25,8 +25,8 @@
 
 namespace {
 
-using vorn::standin::TraceFields;
-using vorn::standin::TraceLine;
+using vorn::simulator::TraceFields;
+using vorn::simulator::TraceLine;
 
 constexpr wchar_t kNotForShipping[] = L"Store simulator - not for shipping";
 
@@ -38,7 +38,7 @@ constexpr uint32_t kNoStop = UINT32_MAX;
 
 struct Script {
     std::vector<std::optional<Vorn_Progress>> records;
-    VornStandin_InstallThread thread = VORN_STANDIN_ON_CALLER;
+    VornSimulator_InstallThread thread = VORN_SIMULATOR_ON_CALLER;
     bool waitForRelease = false;
     uint32_t stepDelayMs = 0;
     uint32_t stopAfter = kNoStop;  // records made before the installation stops
@@ -51,15 +51,15 @@ struct State {
     const Vorn_CategoryNode* catalog = nullptr;
     Vorn_Result getItemsResult = VORN_OK;
     uint32_t getItemsDelayMs = 0;
-    vorn::standin::PurchasePlan purchase;
+    vorn::simulator::PurchasePlan purchase;
     std::optional<Script> script;
     bool released = false;
-    uint32_t calls[VORN_STANDIN_ENTRY_COUNT] = {};
+    uint32_t calls[VORN_SIMULATOR_ENTRY_COUNT] = {};
     uint32_t installsDone = 0;
     uint32_t falseCallbacks = 0;
-    std::optional<VornStandin_BuyCall> lastBuy;
-    std::optional<VornStandin_InstallCall> lastInstall;
-    std::unique_ptr<vorn::standin::Scenario> scenario;  // owns the catalog it serves
+    std::optional<VornSimulator_BuyCall> lastBuy;
+    std::optional<VornSimulator_InstallCall> lastInstall;
+    std::unique_ptr<vorn::simulator::Scenario> scenario;  // owns the catalog it serves
     // Neither a scenario file nor the control has said what to do: purchases ask.
     bool askedForNothing = false;
 };
@@ -72,7 +72,7 @@ void Chosen(State& state) {
     }
 }
 
-std::optional<Script> CopyScript(const VornStandin_InstallScript* script) {
+std::optional<Script> CopyScript(const VornSimulator_InstallScript* script) {
     if (script == nullptr) {
         return std::nullopt;
     }
@@ -88,9 +88,13 @@ std::optional<Script> CopyScript(const VornStandin_InstallScript* script) {
     return copy;
 }
 
-// The sample installation's pause between steps, unless the environment sets another.
+// The sample installation's pause between steps, unless the environment sets another
+// (VORN_STANDIN_STEP_MS is its name of 1.1, still read through 1.x).
 uint32_t SampleStepDelayMs(uint32_t standard) {
-    const std::wstring text = vorn::win32::EnvironmentVariable(L"VORN_STANDIN_STEP_MS");
+    std::wstring text = vorn::win32::EnvironmentVariable(L"VORN_SIMULATOR_STEP_MS");
+    if (text.empty()) {
+        text = vorn::win32::EnvironmentVariable(L"VORN_STANDIN_STEP_MS");
+    }
     if (text.empty()) {
         return standard;
     }
@@ -122,7 +126,7 @@ std::wstring ScenarioPath() {
 }
 
 // The scenario's installation over the sample's: what it leaves out stays the sample's.
-void ApplyInstallPlan(const vorn::standin::InstallPlan& plan, Script& script) {
+void ApplyInstallPlan(const vorn::simulator::InstallPlan& plan, Script& script) {
     if (plan.records) {
         script.records = *plan.records;
     }
@@ -132,7 +136,7 @@ void ApplyInstallPlan(const vorn::standin::InstallPlan& plan, Script& script) {
     script.result = plan.result.value_or(script.result);
 }
 
-void ApplyScenario(std::unique_ptr<vorn::standin::Scenario> scenario, State& state) {
+void ApplyScenario(std::unique_ptr<vorn::simulator::Scenario> scenario, State& state) {
     if (scenario->setsCatalog) {
         state.catalog = scenario->catalog != nullptr ? scenario->catalog->root() : nullptr;
     }
@@ -150,21 +154,21 @@ void RefuseScenario(const std::string& error, State& state) {
     OutputDebugStringA(("Store simulator: " + error + "\n").c_str());
     state.catalog = nullptr;
     state.getItemsResult = kScenarioRefused;
-    state.purchase = vorn::standin::PurchasePlan();
+    state.purchase = vorn::simulator::PurchasePlan();
     state.purchase.result = kScenarioRefused;
 }
 
 State* NewState() {
     OutputDebugStringW((std::wstring(kNotForShipping) + L"\n").c_str());
     auto* state = new State;
-    state->catalog = vorn::standin::SampleCatalog().root();
-    VornStandin_InstallScript sample = vorn::standin::SampleInstallScript();
+    state->catalog = vorn::simulator::SampleCatalog().root();
+    VornSimulator_InstallScript sample = vorn::simulator::SampleInstallScript();
     sample.stepDelayMs = SampleStepDelayMs(sample.stepDelayMs);
     state->script = CopyScript(&sample);
     const std::wstring path = ScenarioPath();
     if (!path.empty()) {
         std::string error;
-        if (auto scenario = vorn::standin::LoadScenarioFile(path, error)) {
+        if (auto scenario = vorn::simulator::LoadScenarioFile(path, error)) {
             ApplyScenario(std::move(scenario), *state);
         } else {
             RefuseScenario(error, *state);
@@ -192,17 +196,17 @@ State& TheState() {
 
 using Lock = std::unique_lock<std::mutex>;
 
-void Count(VornStandin_Entry entry) {
+void Count(VornSimulator_Entry entry) {
     State& state = TheState();
     Lock lock(state.mutex);
     ++state.calls[entry];
     state.changed.notify_all();
 }
 
-VornStandin_InstallCall RecordInstall(uint32_t itemId, const wchar_t* kind, uint32_t r1,
+VornSimulator_InstallCall RecordInstall(uint32_t itemId, const wchar_t* kind, uint32_t r1,
                                       uint32_t r2, uint32_t r3, Vorn_ProgressCallback callback,
                                       void* scratch) {
-    VornStandin_InstallCall call = {};
+    VornSimulator_InstallCall call = {};
     call.itemId = itemId;
     call.kindWasNull = kind == nullptr;
     if (kind != nullptr) {
@@ -310,7 +314,7 @@ private:
 
 // The purchase's waits, the delay and then the dialog, as the plan says. False when a
 // WM_QUIT interrupted one: the host is quitting, and nothing is bought.
-bool WaitForThePurchase(const vorn::standin::PurchasePlan& plan, HWND owner,
+bool WaitForThePurchase(const vorn::simulator::PurchasePlan& plan, HWND owner,
                         const std::wstring& offer, Vorn_Result& result) {
     result = plan.result;
     if (plan.delayMs > 0) {
@@ -322,19 +326,19 @@ bool WaitForThePurchase(const vorn::standin::PurchasePlan& plan, HWND owner,
     if (!plan.modalDialog) {
         return true;
     }
-    switch (vorn::standin::AskToBuy(owner, offer)) {
-    case vorn::standin::DialogAnswer::kBuy:
+    switch (vorn::simulator::AskToBuy(owner, offer)) {
+    case vorn::simulator::DialogAnswer::kBuy:
         return true;
-    case vorn::standin::DialogAnswer::kCancel:
+    case vorn::simulator::DialogAnswer::kCancel:
         result = plan.cancelResult;
         return true;
-    case vorn::standin::DialogAnswer::kQuit:
+    case vorn::simulator::DialogAnswer::kQuit:
         break;
     }
     return false;
 }
 
-const char* const kEntryNames[VORN_STANDIN_ENTRY_COUNT] = {
+const char* const kEntryNames[VORN_SIMULATOR_ENTRY_COUNT] = {
     "Vorn_GetItems", "Vorn_Buy", "Vorn_Install", "Vorn_Initialize", "Vorn_Uninitialize"};
 
 std::wstring& CallCountsFile() {
@@ -349,7 +353,7 @@ void WriteCallCounts() {
         return;
     }
     std::string text;
-    for (int entry = 0; entry < VORN_STANDIN_ENTRY_COUNT; ++entry) {
+    for (int entry = 0; entry < VORN_SIMULATOR_ENTRY_COUNT; ++entry) {
         text += std::string(kEntryNames[entry]) + " " +
                 std::to_string(TheState().calls[entry]) + "\n";
     }
@@ -379,7 +383,7 @@ void PinUnlessAsked() {
 extern "C" {
 
 Vorn_Result __cdecl Vorn_GetItems(const Vorn_CategoryNode** out) {
-    Count(VORN_STANDIN_GET_ITEMS);
+    Count(VORN_SIMULATOR_GET_ITEMS);
     State& state = TheState();
     Vorn_Result result;
     const Vorn_CategoryNode* served;
@@ -405,15 +409,15 @@ Vorn_Result __cdecl Vorn_GetItems(const Vorn_CategoryNode** out) {
 }
 
 Vorn_Result __cdecl Vorn_Buy(void* owner, uint32_t itemId, uint32_t reserved) {
-    Count(VORN_STANDIN_BUY);
+    Count(VORN_SIMULATOR_BUY);
     State& state = TheState();
-    vorn::standin::PurchasePlan plan;
+    vorn::simulator::PurchasePlan plan;
     std::wstring offer;
     {
         Lock lock(state.mutex);
-        state.lastBuy = VornStandin_BuyCall{owner, itemId, reserved};
+        state.lastBuy = VornSimulator_BuyCall{owner, itemId, reserved};
         plan = state.purchase;
-        offer = vorn::standin::DescribeItem(state.catalog, itemId);
+        offer = vorn::simulator::DescribeItem(state.catalog, itemId);
     }
     Vorn_Result result = plan.result;
     TraceFields fields;
@@ -437,17 +441,17 @@ Vorn_Result __cdecl Vorn_Install(uint32_t itemId, const wchar_t* kind, uint32_t 
             RecordInstall(itemId, kind, reserved1, reserved2, reserved3, callback, scratch);
         script = state.script;
     }
-    Count(VORN_STANDIN_INSTALL);
+    Count(VORN_SIMULATOR_INSTALL);
     Vorn_Result result = VORN_OK;
     if (script) {
         switch (script->thread) {
-        case VORN_STANDIN_ON_CALLER:
+        case VORN_SIMULATOR_ON_CALLER:
             RunScript(*script, callback, scratch);
             break;
-        case VORN_STANDIN_ON_OWN_THREAD:
+        case VORN_SIMULATOR_ON_OWN_THREAD:
             std::thread(RunScript, *script, callback, scratch).join();
             break;
-        case VORN_STANDIN_AFTER_RETURN:
+        case VORN_SIMULATOR_AFTER_RETURN:
             // The scratch area is the caller's and is gone once we return.
             std::thread(RunScript, *script, callback, nullptr).detach();
             break;
@@ -467,24 +471,24 @@ Vorn_Result __cdecl Vorn_Install(uint32_t itemId, const wchar_t* kind, uint32_t 
 }
 
 Vorn_Result __cdecl Vorn_Initialize(void) {
-    Count(VORN_STANDIN_INITIALIZE);
+    Count(VORN_SIMULATOR_INITIALIZE);
     TraceLine("Vorn_Initialize", TraceFields().Number("result", VORN_OK));
     return VORN_OK;
 }
 
 void __cdecl Vorn_Uninitialize(void) {
-    Count(VORN_STANDIN_UNINITIALIZE);
+    Count(VORN_SIMULATOR_UNINITIALIZE);
     TraceLine("Vorn_Uninitialize", TraceFields());
 }
 
-void __cdecl VornStandin_Reset(void) {
+void __cdecl VornSimulator_Reset(void) {
     State& state = TheState();
     Lock lock(state.mutex);
     Chosen(state);
     state.catalog = nullptr;
     state.getItemsResult = VORN_OK;
     state.getItemsDelayMs = 0;
-    state.purchase = vorn::standin::PurchasePlan();
+    state.purchase = vorn::simulator::PurchasePlan();
     state.script.reset();
     state.released = false;
     for (uint32_t& count : state.calls) {
@@ -496,7 +500,7 @@ void __cdecl VornStandin_Reset(void) {
     state.lastInstall.reset();
 }
 
-void __cdecl VornStandin_SetCatalog(const Vorn_CategoryNode* root, Vorn_Result result) {
+void __cdecl VornSimulator_SetCatalog(const Vorn_CategoryNode* root, Vorn_Result result) {
     State& state = TheState();
     Lock lock(state.mutex);
     Chosen(state);
@@ -504,11 +508,11 @@ void __cdecl VornStandin_SetCatalog(const Vorn_CategoryNode* root, Vorn_Result r
     state.getItemsResult = result;
 }
 
-bool __cdecl VornStandin_LoadCatalogFile(const wchar_t* path, char* error, uint32_t errorSize) {
-    static std::vector<std::unique_ptr<vorn::standin::Catalog>> loaded;
+bool __cdecl VornSimulator_LoadCatalogFile(const wchar_t* path, char* error, uint32_t errorSize) {
+    static std::vector<std::unique_ptr<vorn::simulator::Catalog>> loaded;
     std::string message = "no file named";
-    std::unique_ptr<vorn::standin::Catalog> catalog =
-        path != nullptr ? vorn::standin::LoadCatalogFile(path, message) : nullptr;
+    std::unique_ptr<vorn::simulator::Catalog> catalog =
+        path != nullptr ? vorn::simulator::LoadCatalogFile(path, message) : nullptr;
     if (catalog == nullptr) {
         if (error != nullptr && errorSize > 0) {
             lstrcpynA(error, message.c_str(), static_cast<int>(errorSize));
@@ -524,27 +528,27 @@ bool __cdecl VornStandin_LoadCatalogFile(const wchar_t* path, char* error, uint3
     return true;
 }
 
-void __cdecl VornStandin_SetBuyResult(Vorn_Result result) {
+void __cdecl VornSimulator_SetBuyResult(Vorn_Result result) {
     State& state = TheState();
     Lock lock(state.mutex);
     Chosen(state);
     state.purchase.result = result;
 }
 
-void __cdecl VornStandin_SetBuyDelay(uint32_t delayMs) {
+void __cdecl VornSimulator_SetBuyDelay(uint32_t delayMs) {
     State& state = TheState();
     Lock lock(state.mutex);
     Chosen(state);
     state.purchase.delayMs = delayMs;
 }
 
-void __cdecl VornStandin_WriteCallCountsAtExit(const wchar_t* path) {
+void __cdecl VornSimulator_WriteCallCountsAtExit(const wchar_t* path) {
     State& state = TheState();
     Lock lock(state.mutex);
     CallCountsFile() = path != nullptr ? path : L"";
 }
 
-void __cdecl VornStandin_SetInstallScript(const VornStandin_InstallScript* script) {
+void __cdecl VornSimulator_SetInstallScript(const VornSimulator_InstallScript* script) {
     std::optional<Script> copy = CopyScript(script);
     State& state = TheState();
     Lock lock(state.mutex);
@@ -552,36 +556,36 @@ void __cdecl VornStandin_SetInstallScript(const VornStandin_InstallScript* scrip
     state.script = std::move(copy);
 }
 
-void __cdecl VornStandin_ReleaseInstalls(void) {
+void __cdecl VornSimulator_ReleaseInstalls(void) {
     State& state = TheState();
     Lock lock(state.mutex);
     state.released = true;
     state.changed.notify_all();
 }
 
-bool __cdecl VornStandin_WaitForCalls(VornStandin_Entry entry, uint32_t count,
+bool __cdecl VornSimulator_WaitForCalls(VornSimulator_Entry entry, uint32_t count,
                                       uint32_t timeoutMs) {
-    return entry < VORN_STANDIN_ENTRY_COUNT &&
+    return entry < VORN_SIMULATOR_ENTRY_COUNT &&
            WaitFor(timeoutMs, [&](const State& state) { return state.calls[entry] >= count; });
 }
 
-bool __cdecl VornStandin_WaitForInstallsDone(uint32_t count, uint32_t timeoutMs) {
+bool __cdecl VornSimulator_WaitForInstallsDone(uint32_t count, uint32_t timeoutMs) {
     return WaitFor(timeoutMs, [&](const State& state) { return state.installsDone >= count; });
 }
 
-uint32_t __cdecl VornStandin_FalseCallbackCount(void) {
+uint32_t __cdecl VornSimulator_FalseCallbackCount(void) {
     State& state = TheState();
     Lock lock(state.mutex);
     return state.falseCallbacks;
 }
 
-uint32_t __cdecl VornStandin_CallCount(VornStandin_Entry entry) {
+uint32_t __cdecl VornSimulator_CallCount(VornSimulator_Entry entry) {
     State& state = TheState();
     Lock lock(state.mutex);
-    return entry < VORN_STANDIN_ENTRY_COUNT ? state.calls[entry] : 0;
+    return entry < VORN_SIMULATOR_ENTRY_COUNT ? state.calls[entry] : 0;
 }
 
-bool __cdecl VornStandin_LastBuy(VornStandin_BuyCall* out) {
+bool __cdecl VornSimulator_LastBuy(VornSimulator_BuyCall* out) {
     State& state = TheState();
     Lock lock(state.mutex);
     if (out != nullptr && state.lastBuy) {
@@ -590,7 +594,7 @@ bool __cdecl VornStandin_LastBuy(VornStandin_BuyCall* out) {
     return state.lastBuy.has_value();
 }
 
-bool __cdecl VornStandin_LastInstall(VornStandin_InstallCall* out) {
+bool __cdecl VornSimulator_LastInstall(VornSimulator_InstallCall* out) {
     State& state = TheState();
     Lock lock(state.mutex);
     if (out != nullptr && state.lastInstall) {
@@ -603,10 +607,10 @@ bool __cdecl VornStandin_LastInstall(VornStandin_InstallCall* out) {
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE /*module*/, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
-        vorn::standin::StartTraceClock();
+        vorn::simulator::StartTraceClock();
         PinUnlessAsked();
     }
-    // A non-null `reserved` on detach is process exit: the DLLs that use the stand-in have
+    // A non-null `reserved` on detach is process exit: the DLLs that use the simulator have
     // been detached first.
     if (reason == DLL_PROCESS_DETACH && reserved != nullptr) {
         WriteCallCounts();

@@ -9,7 +9,7 @@
 #include "json_fields.h"
 #include "utf8.h"
 
-namespace vorn::standin {
+namespace vorn::simulator {
 namespace {
 
 // Refuses any member of `json` that is not among `known`.
@@ -109,16 +109,16 @@ std::vector<std::optional<Vorn_Progress>> EvenSteps(uint32_t steps, uint32_t tot
     return records;
 }
 
-VornStandin_InstallThread Thread(const JsonNode& json, const std::string& place) {
+VornSimulator_InstallThread Thread(const JsonNode& json, const std::string& place) {
     const std::string& name = Text(json, place);
     if (name == "caller") {
-        return VORN_STANDIN_ON_CALLER;
+        return VORN_SIMULATOR_ON_CALLER;
     }
     if (name == "library") {
-        return VORN_STANDIN_ON_OWN_THREAD;
+        return VORN_SIMULATOR_ON_OWN_THREAD;
     }
     if (name == "library-after-return") {
-        return VORN_STANDIN_AFTER_RETURN;
+        return VORN_SIMULATOR_AFTER_RETURN;
     }
     throw BadField(place, "expected \"caller\", \"library\" or \"library-after-return\", got \"" +
                               EscapeControls(name) + "\"");
@@ -222,4 +222,4 @@ std::unique_ptr<Scenario> LoadScenarioFile(const std::wstring& path, std::string
                         [&path](const JsonNode& root) { return ReadScenario(root, path); });
 }
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

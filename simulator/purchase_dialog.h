@@ -11,7 +11,7 @@
 
 #include "Vorn.h"
 
-namespace vorn::standin {
+namespace vorn::simulator {
 
 inline constexpr wchar_t kPurchaseDialogCaption[] = L"Store simulator - not for shipping";
 
@@ -27,4 +27,4 @@ enum class DialogAnswer { kBuy, kCancel, kQuit };
 // again for the host's own loop.
 DialogAnswer AskToBuy(HWND owner, const std::wstring& offer);
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

@@ -10,7 +10,7 @@
 #include "system_message.h"
 #include "utf8.h"
 
-namespace vorn::standin {
+namespace vorn::simulator {
 namespace {
 
 LARGE_INTEGER g_loaded;
@@ -147,4 +147,4 @@ void TraceLine(const char* entry, const TraceFields& fields) {
 
 void StartTraceClock() { QueryPerformanceCounter(&g_loaded); }
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

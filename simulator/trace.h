@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vorn::standin {
+namespace vorn::simulator {
 
 // Where the trace's lock lies in the file: a byte at this offset times 2^32, far past any
 // data.
@@ -39,4 +39,4 @@ void TraceLine(const char* entry, const TraceFields& fields);
 // Starts the clock of the trace's times; called while the simulator loads.
 void StartTraceClock();
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace vorn::standin {
+namespace vorn::simulator {
 namespace {
 
 // A dialog template built in memory, as DialogBoxIndirectParamW takes it: WORDs, with each
@@ -135,4 +135,4 @@ DialogAnswer AskToBuy(HWND owner, const std::wstring& offer) {
                : DialogAnswer::kCancel;
 }
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "VornStandin.h"
+#include "VornSimulator.h"
 #include "fresh_process.h"
 #include "json_document.h"
 #include "process.h"
@@ -75,8 +75,8 @@ TraceCount CountLines(const std::string& text) {
     TraceCount count;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        vorn::standin::JsonNode node;
-        const bool whole = vorn::standin::ParseJson(line, node).empty() &&
+        vorn::simulator::JsonNode node;
+        const bool whole = vorn::simulator::ParseJson(line, node).empty() &&
                            node.Find("pid") != nullptr && node.Find("entry") != nullptr;
         ++(whole ? count.whole : count.bad);
         count.unlocked += whole && node.Find("unlocked") != nullptr ? 1 : 0;
@@ -177,7 +177,7 @@ TEST(Trace, ALockKeptByAnotherProcessStallsEachLineAQuarterSecondAtMost) {
                                                        OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(holder);
     OVERLAPPED range = {};
-    range.OffsetHigh = vorn::standin::kTraceLockOffsetHigh;
+    range.OffsetHigh = vorn::simulator::kTraceLockOffsetHigh;
     ASSERT_TRUE(LockFileEx(holder.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &range));
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(vorn::test::ChildOutcome::kPassed,

@@ -1,6 +1,6 @@
 #include "catalog_builder.h"
 
-namespace vorn::standin {
+namespace vorn::simulator {
 
 ItemDescription TitledItem(uint32_t id, const wchar_t* title, const wchar_t* currentPrice,
                     const wchar_t* originalPrice) {
@@ -44,4 +44,4 @@ Catalog::Catalog(const std::vector<CategoryDescription>& categories, std::deque<
 
 const wchar_t* Catalog::Keep(std::wstring text) { return texts_.emplace_back(std::move(text)).c_str(); }
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

@@ -1,5 +1,5 @@
 /*
- * sample_offer.h - the offer of the stand-in's sample catalog, which it serves until told
+ * sample_offer.h - the offer of the simulator's sample catalog, which it serves until told
  * otherwise: the fixture's contract. Tests and sample hosts that expect the sample offer
  * take its values from here; C and C++ alike.
  */

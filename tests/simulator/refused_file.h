@@ -1,4 +1,4 @@
-// A file that a reader of the stand-in must refuse, and the one line it must say: shared
+// A file that a reader of the simulator must refuse, and the one line it must say: shared
 // by the tables of catalog files and of scenario files.
 #pragma once
 

@@ -9,7 +9,7 @@
 
 #include "json_document.h"
 
-namespace vorn::standin {
+namespace vorn::simulator {
 
 // A complaint about one place in the file.
 struct BadField : std::runtime_error {
@@ -63,4 +63,4 @@ auto LoadJsonFile(const std::wstring& path, const char* kind, unsigned maxMiB, s
     return nullptr;
 }
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

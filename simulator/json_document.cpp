@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
-namespace vorn::standin {
+namespace vorn::simulator {
 namespace {
 
 // nlohmann's messages start with a tag such as "[json.exception.parse_error.101] ".
@@ -311,4 +311,4 @@ std::string EscapeControls(const std::string& text) { return Escape(text, false)
 
 std::string JsonString(const std::string& text) { return "\"" + Escape(text, true) + "\""; }
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

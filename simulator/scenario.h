@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "VornStandin.h"
+#include "VornSimulator.h"
 #include "catalog_builder.h"
 
-namespace vorn::standin {
+namespace vorn::simulator {
 
 struct PurchasePlan {
     Vorn_Result result = VORN_OK;
@@ -43,7 +43,7 @@ struct PurchasePlan {
 // What the scenario says of the installation; what it leaves out stays the sample's.
 struct InstallPlan {
     std::optional<std::vector<std::optional<Vorn_Progress>>> records;
-    std::optional<VornStandin_InstallThread> thread;
+    std::optional<VornSimulator_InstallThread> thread;
     std::optional<uint32_t> stepDelayMs;
     std::optional<uint32_t> stopAfter;
     std::optional<Vorn_Result> result;
@@ -62,4 +62,4 @@ struct Scenario {
 // and what is wrong there.
 std::unique_ptr<Scenario> LoadScenarioFile(const std::wstring& path, std::string& error);
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator

@@ -14,8 +14,8 @@
 
 namespace {
 
-using vorn::standin::LoadScenarioFile;
-using vorn::standin::Scenario;
+using vorn::simulator::LoadScenarioFile;
+using vorn::simulator::Scenario;
 using vorn::test::RefusedCase;
 using vorn::test::TempFile;
 
@@ -122,7 +122,7 @@ TEST(Scenario, ReadsEveryField) {
     EXPECT_FALSE(records[1].has_value());
     EXPECT_EQ(0u, records[2]->total);
     EXPECT_EQ(20u, scenario->install.stepDelayMs.value());
-    EXPECT_EQ(VORN_STANDIN_AFTER_RETURN, scenario->install.thread.value());
+    EXPECT_EQ(VORN_SIMULATOR_AFTER_RETURN, scenario->install.thread.value());
     EXPECT_EQ(2u, scenario->install.stopAfter.value());
     EXPECT_EQ(-12, scenario->install.result.value());
 }

@@ -4,7 +4,7 @@
 
 #include "sample_offer.h"
 
-namespace vorn::standin {
+namespace vorn::simulator {
 
 namespace {
 
@@ -34,7 +34,7 @@ const Catalog& SampleCatalog() {
     return catalog;
 }
 
-VornStandin_InstallScript SampleInstallScript() {
+VornSimulator_InstallScript SampleInstallScript() {
     constexpr uint32_t kSteps = 20;
     constexpr uint32_t kTotal = 48u * 1024u * 1024u;
     static const std::vector<Vorn_Progress> steps = [] {
@@ -51,7 +51,7 @@ VornStandin_InstallScript SampleInstallScript() {
         }
         return all;
     }();
-    return {records.data(), kSteps, VORN_STANDIN_ON_CALLER, false, 100, VORN_OK};
+    return {records.data(), kSteps, VORN_SIMULATOR_ON_CALLER, false, 100, VORN_OK};
 }
 
-}  // namespace vorn::standin
+}  // namespace vorn::simulator
