@@ -195,6 +195,33 @@ Comparison FirstOfferQueries() {
     return Interleaved([&](int) { return query(L"dll"); }, [&](int) { return query(L"host"); });
 }
 
+// Loading a scenario with an inline catalog, per item: at 10,000 and at 100,000 items (each
+// in a fresh process), and at 100,000 against reading the file and passing once over it.
+struct ScenarioLoads {
+    Comparison scaling;  // ns per item at 100,000 against ns per item at 10,000
+    Comparison reading;  // the load at 100,000 against the read, in ms
+};
+
+bool LoadScenarioFigures(const std::wstring& items, double& loadNs, double& readNs) {
+    std::istringstream line(Capture(L"vorn_bench_scenario_load.exe", items));
+    return static_cast<bool>(line >> loadNs >> readNs);
+}
+
+ScenarioLoads ScenarioLoading() {
+    ScenarioLoads loads;
+    std::vector<double> small(kRounds), large(kRounds), read(kRounds);
+    for (int round = 0; round < kRounds; ++round) {
+        double ignored = 0;
+        LoadScenarioFigures(L"10000", small[round], ignored);
+        LoadScenarioFigures(L"100000", large[round], read[round]);
+    }
+    loads.scaling = Interleaved([&](int round) { return large[round] / 100000; },
+                                [&](int round) { return small[round] / 10000; });
+    loads.reading = Interleaved([&](int round) { return large[round] / 1e6; },
+                                [&](int round) { return read[round] / 1e6; });
+    return loads;
+}
+
 // The documented way to read a text of the C interface, a size query and then the copy,
 // for a 40-unit price, against the yardstick's export that does the same with wcslen and
 // memcpy and nothing else.
@@ -232,6 +259,7 @@ int main() {
     const std::wstring yardstickDll = folder + L"Yardstick.dll";
     const Comparison firstLoads = FirstLoads(dll, yardstickDll);
     const Comparison firstOffers = FirstOfferQueries();
+    const ScenarioLoads scenarioLoads = ScenarioLoading();
 
     VornSimulator_SetCatalog(PricedOffer().root(), VORN_OK);
     HMODULE service = LoadLibraryW(dll.c_str());
@@ -256,6 +284,10 @@ int main() {
         {"NotifyUpgradeEvent, per call", NotifyAgainstPost(service), "ns", "PostMessageW", 1.1},
         {"GetDownloadProgress, per call", ProgressAgainstLeastCall(service, yardstick), "ns",
          "exported atomic load", 1.2},
+        {"simulator: scenario load per item, 100,000 items", scenarioLoads.scaling, "ns",
+         "per item at 10,000 items", 1.5},
+        {"simulator: scenario load, 100,000 items", scenarioLoads.reading, "ms",
+         "reading the file, one pass over its bytes", 20.0},
     };
 
     std::printf("\nMeasured on %s; %d interleaved rounds, ratios as median (min–max).\n\n",

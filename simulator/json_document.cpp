@@ -65,7 +65,7 @@ public:
     bool start_object(std::size_t) override { return Open(JsonType::kObject); }
     bool key(string_t& key) override {
         Frame& frame = frames_.back();
-        if (!frame.keys.insert(key).second) {
+        if (!frame.NewKey(key)) {
             const std::string place = Place();
             problem_ = (place.empty() ? "" : place + ".") + EscapeControls(key) + ": duplicate key";
             return false;
@@ -99,7 +99,27 @@ private:
     struct Frame {
         JsonNode node;
         std::string pendingKey;
+        // The keys met so far: the object's own members while they are few, so that the
+        // many small objects of a catalog allocate nothing for it, then a set.
         std::unordered_set<std::string> keys;
+
+        bool NewKey(const std::string& key) {
+            constexpr size_t kScanned = 16;
+            if (node.members.size() < kScanned) {
+                for (const auto& member : node.members) {
+                    if (member.first == key) {
+                        return false;
+                    }
+                }
+                return true;
+            }
+            if (keys.empty()) {
+                for (const auto& member : node.members) {
+                    keys.insert(member.first);
+                }
+            }
+            return keys.insert(key).second;
+        }
     };
 
     static JsonNode Scalar(JsonType type) {
