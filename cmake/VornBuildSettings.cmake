@@ -48,6 +48,32 @@ if(VORN_SHARED_RUNTIME)
   endforeach()
 endif()
 
+# vorn_version_resource(TARGET FILE DESCRIPTION PRODUCT): TARGET's version resource, with the
+# project's version, maker and licence, for the file FILE.
+function(vorn_version_resource target file description product)
+  set(VORN_RC_FILE ${file})
+  set(VORN_RC_DESCRIPTION ${description})
+  set(VORN_RC_PRODUCT ${product})
+  get_filename_component(VORN_RC_INTERNAL_NAME ${file} NAME_WE)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set(VORN_RC_TYPE VFT_APP)
+  else()
+    set(VORN_RC_TYPE VFT_DLL)
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in
+                 ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
+endfunction()
+
+# vorn_shipped(TARGET): TARGET ships to player teams: the linker writes a map of what went
+# into it (TARGET.map beside the build's other files of the target), from which the test
+# dist.notices lists the libraries whose code it holds.
+function(vorn_shipped target)
+  target_link_options(${target} PRIVATE -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  set_property(GLOBAL APPEND PROPERTY VORN_SHIPPED_MAPS ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+endfunction()
+
 # vorn_compile_as_dll_code(TARGET): TARGET's code goes into VornService.dll, which carries
 # no C++ runtime of its own (see vorn_link_with_dll_start_file_only): no exceptions and no
 # RTTI, whose machinery would come with them, and no thread-safe statics, whose guard

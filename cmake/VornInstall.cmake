@@ -46,6 +46,10 @@ if(VORN_SHARED_RUNTIME)
   install(FILES ${VORN_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
+# The licence and the notices of what the binaries hold of others.
+install(FILES LICENSE ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/VornService)
+
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/VornService)
 install(EXPORT VornServiceTargets NAMESPACE VornService:: DESTINATION ${config_dir})
 configure_package_config_file(cmake/VornServiceConfig.cmake.in

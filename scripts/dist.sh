@@ -37,7 +37,7 @@ cp "$build/bin/VornService.dll.debug" "$stage/bin/"
 mkdir -p "$stage/doc"
 cp "$root/README.md" "$stage/doc/"
 cp "$root/docs/"* "$stage/doc/"
-cp "$root/CHANGELOG.md" "$stage/"
+cp "$root/CHANGELOG.md" "$root/LICENSE" "$build/THIRD-PARTY-NOTICES.txt" "$stage/"
 
 if [ -n "${SIGN_CERT:-}" ] && [ -n "${SIGN_KEY:-}" ]; then
   "$root/scripts/sign.sh" "$stage/bin/VornService.dll" "$stage/bin/vorn-notify.exe" \

@@ -13,6 +13,7 @@
 #include "VornSimulator.h"
 #include "catalog_builder.h"
 #include "fresh_process.h"
+#include "module_path.h"
 #include "offer.h"
 #include "offer_selection.h"
 
@@ -210,6 +211,39 @@ TEST(Version, AgreesInEveryPlace) {
     std::snprintf(packed, sizeof(packed), "%u.%u.%u", VORN_SERVICE_VERSION_MAJOR,
                   VORN_SERVICE_VERSION_MINOR, VORN_SERVICE_VERSION_PATCH);
     EXPECT_STREQ(VORN_SERVICE_VERSION_STRING, packed);
+}
+
+// A text of a file's version resource, in its one language; empty when it has none.
+std::wstring ResourceText(const std::wstring& file, const wchar_t* name) {
+    DWORD ignored = 0;
+    std::vector<unsigned char> data(GetFileVersionInfoSizeW(file.c_str(), &ignored));
+    wchar_t* text = nullptr;
+    UINT size = 0;
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    if (data.empty() ||
+        !GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(data.size()), data.data()) ||
+        !VerQueryValueW(data.data(), key.c_str(), reinterpret_cast<void**>(&text), &size)) {
+        return L"";
+    }
+    return text;
+}
+
+// Every shipped binary says who made it and under what licence, and the simulator that it
+// is not for shipping.
+TEST(VersionResources, NameTheMakerAndTheLicenceOnEveryShippedBinary) {
+    const std::wstring folder = vorn::win32::ExecutableFolder();
+    for (const wchar_t* file : {L"VornService.dll", L"vorn-notify.exe", L"Vorn.dll"}) {
+        const std::wstring path = folder + file;
+        EXPECT_EQ(L"The VornService project", ResourceText(path, L"CompanyName")) << file;
+        EXPECT_EQ(L"Copyright (c) 2026 The VornService project. MIT License.",
+                  ResourceText(path, L"LegalCopyright"))
+            << file;
+        EXPECT_EQ(L"" VORN_SERVICE_VERSION_STRING, ResourceText(path, L"ProductVersion")) << file;
+        EXPECT_EQ(L"" VORN_SERVICE_VERSION_STRING, ResourceText(path, L"FileVersion")) << file;
+        EXPECT_FALSE(ResourceText(path, L"ProductName").empty()) << file;
+    }
+    EXPECT_EQ(L"Store simulator - not for shipping",
+              ResourceText(folder + L"Vorn.dll", L"FileDescription"));
 }
 
 }  // namespace
