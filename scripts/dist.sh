@@ -17,6 +17,13 @@ version=$(sed -n 's/^#define VORN_SERVICE_VERSION_STRING "\(.*\)"$/\1/p' "$root/
 name=VornService-$version-win32
 shipped=(VornService.dll vorn-notify.exe Vorn.dll)
 
+# A release keeps the promise of its major version: its export table is frozen in abi/.
+minor=${version%.*}
+if [ ! -f "$root/abi/$minor.txt" ]; then
+  echo "dist: $version has no frozen export table abi/$minor.txt: freeze it before a release" >&2
+  exit 1
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

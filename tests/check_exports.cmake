@@ -6,21 +6,7 @@
 cmake_policy(VERSION 3.21)
 include(${CMAKE_CURRENT_LIST_DIR}/read_pe.cmake)
 vorn_read_pe(-p)
-if(NOT dump MATCHES "Ordinal Base ([0-9]+)")
-  message(FATAL_ERROR "${DLL} has no export table")
-endif()
-set(base ${CMAKE_MATCH_1})
-# objdump's name table gives each name's ordinal less the base. Brackets would confuse
-# CMake's lists, so each entry becomes "NAME@ORDINAL".
-string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]+\\[[ 0-9]+\\] [^\n]+\n)*)" table "${dump}")
-string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" entries "${CMAKE_MATCH_1}")
-set(actual "")
-foreach(entry IN LISTS entries)
-  string(REGEX MATCH "\\[ *([0-9]+)\\] (.+)" _ "${entry}")
-  math(EXPR ordinal "${CMAKE_MATCH_1} + ${base}")
-  list(APPEND actual "${CMAKE_MATCH_2}@${ordinal}")
-endforeach()
-list(SORT actual)
+vorn_export_table(actual)
 
 file(STRINGS ${EXPECTED} lines REGEX "^[ \t]+[^ \t;]+ @[0-9]+")
 set(expected "")

@@ -11,3 +11,23 @@ macro(vorn_read_pe)
     message(FATAL_ERROR "${DLL} is not marked as a DLL")
   endif()
 endmacro()
+
+# vorn_export_table(OUT): the export table of ${DLL}, after vorn_read_pe(-p), as a sorted
+# list of "NAME@ORDINAL".
+macro(vorn_export_table out)
+  if(NOT dump MATCHES "Ordinal Base ([0-9]+)")
+    message(FATAL_ERROR "${DLL} has no export table")
+  endif()
+  set(base ${CMAKE_MATCH_1})
+  # objdump's name table gives each name's ordinal less the base. Brackets would confuse
+  # CMake's lists, so each entry becomes "NAME@ORDINAL".
+  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]+\\[[ 0-9]+\\] [^\n]+\n)*)" table "${dump}")
+  string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" entries "${CMAKE_MATCH_1}")
+  set(${out} "")
+  foreach(entry IN LISTS entries)
+    string(REGEX MATCH "\\[ *([0-9]+)\\] (.+)" _ "${entry}")
+    math(EXPR ordinal "${CMAKE_MATCH_1} + ${base}")
+    list(APPEND ${out} "${CMAKE_MATCH_2}@${ordinal}")
+  endforeach()
+  list(SORT ${out})
+endmacro()
