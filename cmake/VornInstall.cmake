@@ -8,7 +8,8 @@ set_target_properties(vorn_headers PROPERTIES EXPORT_NAME headers)
 install(TARGETS VornService vorn_headers vorn_import EXPORT VornServiceTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES include/VornService.h include/Vorn.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES include/VornService.h include/VornServiceWrappers.h include/Vorn.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # What each toolchain links with: the .def of the export table, the MSVC-format import
 # library of the C interface, and the mingw import library under the name that
 # `-static -lVornService` finds (ld skips .dll.a files under -static).

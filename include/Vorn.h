@@ -14,6 +14,10 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
+#if !defined(_M_IX86) && !defined(__i386__)
+#error "Vorn.dll is a 32-bit x86 library: build for 32-bit x86 (i686, Win32)."
+#endif
 #ifndef __cplusplus
 #include <stdbool.h>
 #endif

@@ -1,24 +1,32 @@
 /*
- * VornService.h - the public interface of VornService.dll, the one place where each call's
- * contract is written down.
+ * VornService.h - the public interface of VornService.dll. Each call's whole contract is
+ * written on its C declaration here; the class's members refer to theirs. (The README and
+ * its C# and Delphi declarations restate parts of it for their readers.)
  *
  * The DLL serves the upgrade offer: the newest version upgrade in the store catalog of
- * Vorn.dll, its prices and properties, its purchase and its background installation. It
- * has three interfaces, all over one object of the process:
- *   - the flat exports of the host link and the edition query (C);
+ * Vorn.dll, its prices and properties, its purchase and its background installation; and
+ * the host link: the host's window in a shared slot, and two notifications to it. Its
+ * interfaces:
+ *   - the flat exports of the host link and the edition query (C), over the shared slot
+ *     and this process's count of notifications;
  *   - the C interface of the offer, VornService_* (C), for a host built with any compiler
  *     or written in any language that calls C functions in a DLL;
  *   - the C++ class VornService, exported as a whole class, for a host built with the same
  *     mingw-w64 GCC as the DLL (its std::wstring results cross the boundary); and inline
- *     wrappers over the C interface, namespace vorn::c, for C++ hosts of other compilers.
- * The DLL is 32-bit only. Every C export is __cdecl and undecorated; the class's members
- * are exported under GCC's names, and those that are not static are thiscall.
+ *     wrappers over the C interface, namespace vorn::c (VornServiceWrappers.h, included
+ *     here), for C++ hosts of other compilers.
+ * The C interface and the class are over the one VornService object of the process: one
+ * selection cache, one progress value, one installation state. The DLL is 32-bit x86 only;
+ * this header refuses other targets. Every C export is __cdecl and undecorated; the
+ * class's members are exported under GCC's names, and those that are not static are
+ * thiscall. "Since" names the version that brought each export.
  *
  * Loading and freeing: the DLL pins itself while it loads, so FreeLibrary never unloads
  * it; it stays until the process ends, however often a host loads and frees it. What it
- * keeps for the process is one mapping handle and one 4-byte view of the shared block;
- * the DLL file stays locked, and Vorn.dll, once loaded, stays loaded, until the process
- * ends. A host may call FreeLibrary at any time, also while a purchase or an installation
+ * keeps for the process: one mapping handle and one 4-byte view of the shared block; once
+ * a call needed them, Vorn.dll, shell32 and shlwapi (for GetVornPath) and one TLS index
+ * (for BuyUpgrade). The DLL file stays locked, and what it loaded stays loaded, until the
+ * process ends. A host may call FreeLibrary at any time, also while a purchase or an installation
  * runs. Two copies of VornService.dll loaded from two folders are two modules with two
  * states (two selections, two progress values, two event counts): a process should load
  * one.
@@ -60,6 +68,10 @@
 
 #include "Vorn.h"
 
+#if !defined(_M_IX86) && !defined(__i386__)
+#error "VornService.dll is a 32-bit x86 DLL, which no other kind of process can load: build this host for 32-bit x86 (i686, Win32)."
+#endif
+
 #ifdef VORNSERVICE_BUILD
 #define VORNSERVICE_API __declspec(dllexport)
 #else
@@ -98,7 +110,7 @@ extern "C" {
     VORN_SERVICE_MAKE_VERSION(VORN_SERVICE_VERSION_MAJOR, VORN_SERVICE_VERSION_MINOR, \
                               VORN_SERVICE_VERSION_PATCH)
 
-/* The DLL's version, packed as VORN_SERVICE_MAKE_VERSION packs it. For example:
+/* Since 1.1.0. The DLL's version, packed as VORN_SERVICE_MAKE_VERSION packs it. For example:
  *   if (VornService_GetVersion() < VORN_SERVICE_VERSION) refuse the DLL; */
 VORNSERVICE_API uint32_t __cdecl VornService_GetVersion(void);
 
@@ -110,7 +122,7 @@ VORNSERVICE_API uint32_t __cdecl VornService_GetVersion(void);
 /* The message posted by NotifyUnsupportedType: wParam = 0, lParam = 0. */
 #define VORN_WM_UNSUPPORTED_TYPE 0x805A
 
-/* Stores `hwnd` as the host window for every process of the session. 0 and -1 (all bits
+/* Since 1.0.0. Stores `hwnd` as the host window for every process of the session. 0 and -1 (all bits
  * set) are refused and leave the stored handle as it was; the handle is not checked
  * otherwise, and the last store wins.
  * Several instances of a player share the one slot: each stores its window at start-up
@@ -126,15 +138,16 @@ VORNSERVICE_API void __cdecl SetVornHwnd(HWND hwnd);
  * window closes (WM_DESTROY). */
 VORNSERVICE_API int32_t __cdecl VornService_ClearHwnd(HWND hwnd);
 
-/* True, always: this edition has upgrade offers switched off. */
+/* Since 1.0.0. True, always: this edition has upgrade offers switched off. A player that
+ * respects it hides its upgrade entry; the offer calls still work for one that goes on. */
 VORNSERVICE_API bool __cdecl IsNoUpsell(void);
 
-/* Posts VORN_WM_UNSUPPORTED_TYPE to the stored window and returns PostMessageW's result.
+/* Since 1.0.0. Posts VORN_WM_UNSUPPORTED_TYPE to the stored window and returns PostMessageW's result.
  * With no window stored yet (0) the message lands in the calling thread's own queue.
  * FALSE, with nothing posted, when the shared block is unavailable. */
 VORNSERVICE_API BOOL __cdecl NotifyUnsupportedType(void);
 
-/* Posts VORN_WM_UPGRADE_EVENT with `event` to the stored window, except for one call:
+/* Since 1.0.0. Posts VORN_WM_UPGRADE_EVENT with `event` to the stored window, except for one call:
  * when this process's first call carried event 3, its second call (whatever its code) is
  * not posted. Calls are counted per process, atomically, so racing threads lose none;
  * freeing and loading the DLL again does not start the count anew.
@@ -178,8 +191,8 @@ VORNSERVICE_API int32_t __cdecl VornService_PostUnsupportedType(void);
  * calls they make into the system and Vorn.dll report their failures by value.
  */
 
-/* What the DLL knows of the installations of this process, since it first loaded: it
- * survives freeing and loading the DLL again. */
+/* Since 1.0.0. What the DLL knows of the installations of this process, since it first
+ * loaded: it survives freeing and loading the DLL again. */
 typedef struct VornService_InstallState {
     uint32_t size;          /* set by the caller to sizeof(VornService_InstallState) */
     uint32_t purchases;     /* BuyUpgrade calls in this process that went through */
@@ -189,34 +202,67 @@ typedef struct VornService_InstallState {
     Vorn_Result lastResult; /* what the Vorn_Install that returned last yielded; 0 before any */
 } VornService_InstallState;
 
-/* VornService::InitVorn: 200. */
+/* Since 1.0.0. 200, always: this edition does not initialize the purchase library, calls
+ * nothing and changes nothing. 200 is no result for the host to act on. */
 VORNSERVICE_API Vorn_Result __cdecl VornService_InitVorn(void);
-/* VornService::GetVornPath, as a text; 0 (the empty text) when shell32's or shlwapi's
- * function cannot be had. */
+/* Since 1.0.0. The purchase data folder, as a text: the machine-wide application-data
+ * folder followed by \Halvik\Quillo12\Vorn, with exactly one separator between them. It
+ * belongs to the purchase library; nothing is created on disk and it need not exist.
+ * shell32 and shlwapi are loaded from the system folder at the first call, which waits for
+ * that; length 0 (the empty text) when they cannot be had. */
 VORNSERVICE_API uint32_t __cdecl VornService_GetVornPath(wchar_t* buffer, uint32_t capacity);
-/* VornService::GetDownloadProgress. */
+/* Since 1.0.0. The installation progress in percent, as last stored: 0 right after a
+ * purchase went through, then done * 100 / total of each progress record that Vorn_Install
+ * reports (not clamped: it may pass 100; a total of 0 changes nothing), or what
+ * VornService_SetDownloadProgress stored. */
 VORNSERVICE_API int32_t __cdecl VornService_GetDownloadProgress(void);
-/* VornService::SetDownloadProgress. */
+/* Since 1.0.0. Stores `progress` as it is, without clamping to 0..100. */
 VORNSERVICE_API void __cdecl VornService_SetDownloadProgress(int32_t progress);
 /* What GetItems returns when Vorn.dll could not be loaded or lacks an entry point: the
  * HRESULT of a missing module. */
 #define VORN_SERVICE_E_NO_STORE ((Vorn_Result)0x8007007E)
 
-/* VornService::GetItems: Vorn_GetItems(out), its result unchanged; VORN_SERVICE_E_NO_STORE,
- * with *out left as it was, without a usable Vorn.dll. */
+/* Since 1.0.0. Calls Vorn_GetItems(out) and returns its result unchanged; caches nothing.
+ * The catalog is Vorn.dll's, read-only, and stays valid for the life of the process:
+ * Vorn.dll is never unloaded before the process ends. Without a usable Vorn.dll:
+ * VORN_SERVICE_E_NO_STORE, and *out is left as it was. */
 VORNSERVICE_API Vorn_Result __cdecl VornService_GetItems(Vorn_CategoryNode** out);
-/* VornService::GetPrice, as a text. */
+
+/*
+ * The offer: among the catalog's categories named "VersionUpgrade" (exact UTF-16 match),
+ * the item whose "title" property reads as "Quillo Pro N" with the highest N above 0, the
+ * first one met on a tie. Once found it is cached for the life of the process; until then
+ * every offer query asks Vorn_GetItems again. No offer: empty texts, null values, 0.
+ */
+
+/* Since 1.0.0. The offer's current price text, under the text convention above; length 0
+ * when there is no offer or it has no current price. */
 VORNSERVICE_API uint32_t __cdecl VornService_GetPrice(wchar_t* buffer, uint32_t capacity);
-/* VornService::GetOriginalPrice, as a text. */
+/* Since 1.0.0. The offer's original (list) price text, likewise. */
 VORNSERVICE_API uint32_t __cdecl VornService_GetOriginalPrice(wchar_t* buffer, uint32_t capacity);
-/* 1 when the selection finds an offer (then cached as the class caches it), else 0. */
+/* Since 1.0.0. 1 when there is an offer (then cached), else 0. */
 VORNSERVICE_API int32_t __cdecl VornService_HasOffer(void);
-/* VornService::IsDiscounted: 1 or 0. */
+/* Since 1.0.0. 1 when both price texts are non-empty and differ in any code unit (prices
+ * are texts, never numbers: 49.99 and 49.990 differ), else 0. While there is no offer it
+ * asks Vorn_GetItems once for each price. */
 VORNSERVICE_API int32_t __cdecl VornService_IsDiscounted(void);
-/* VornService::GetValue: a pointer into catalog memory, or null. */
+/* Since 1.0.0. The value of the offer's first property whose key equals `key` (exact
+ * UTF-16 comparison), as a pointer into catalog memory that stays valid for the life of
+ * the process: read it, never free it. Null when there is no offer, no such property, or
+ * `key` is null. The offer's title is VornService_GetValue(L"title"). */
 VORNSERVICE_API const wchar_t* __cdecl VornService_GetValue(const wchar_t* key);
-/* VornService::BuyUpgrade: 1 when the purchase went through, else 0 (also for a call
- * nested in a purchase on the same thread, which buys nothing). */
+/* Since 1.0.0. Buys the offer and, when the purchase goes through, has it installed in the
+ * background; returns 1 when the purchase went through (even if the installation's worker
+ * could not be started), else 0, and then nothing else changes. It blocks for the whole
+ * purchase: Vorn_Buy runs its dialogs with `owner` as their parent (pass the window that
+ * shows the offer) and pumps the calling thread's messages, so the host's window
+ * procedures run inside the call. A call made on a thread that is already inside a
+ * purchase (from such a window procedure: a timer, a second click) returns 0 at once,
+ * without calling Vorn_Buy, and counts as no purchase; purchases on different threads run
+ * side by side. On success the progress is reset to 0 and a worker thread runs
+ * Vorn_Install, whose callbacks store the percentage; VornService_GetInstallState tells
+ * when and how each installation ended. The DLL is never unloaded before the process ends,
+ * so a host may free it at any time, also from a window procedure that the purchase runs. */
 VORNSERVICE_API int32_t __cdecl VornService_BuyUpgrade(HWND owner);
 
 /* Since 1.2.0. Loads Vorn.dll if no call has tried yet, and says how that went: 0 when it
@@ -230,7 +276,7 @@ VORNSERVICE_API uint32_t __cdecl VornService_GetStoreLoadError(void);
 /* Since 1.2.0. Loads Vorn.dll likewise; the full path of the Vorn.dll in use, under the
  * text convention above; length 0 when none is loaded. */
 VORNSERVICE_API uint32_t __cdecl VornService_GetStorePath(wchar_t* buffer, uint32_t capacity);
-/* Fills *state with one consistent snapshot, in which purchases == running + ended +
+/* Since 1.0.0. Fills *state with one consistent snapshot, in which purchases == running + ended +
  * notStarted, and returns 1. Returns 0 and writes nothing when `state` is null or
  * state->size is smaller than the structure. Purchases of both interfaces count. The
  * purchase library defines no success value for Vorn_Install: lastResult is its result
@@ -254,9 +300,8 @@ VORNSERVICE_API int32_t __cdecl VornService_GetInstallState(VornService_InstallS
 #include <atomic>
 
 /*
- * The process-wide upgrade offer service. Every member runs on the calling thread; which
- * of them may wait, and for what, is in the table at the top of this header. Failures
- * are reported by value only: false, a null pointer or an empty string.
+ * The process-wide upgrade offer service, for hosts that share the DLL's C++ ABI. Each
+ * member is its C function's contract, with std::wstring and bool results.
  *
  * Allocation: the std::wstring results are allocated by the C runtime's malloc (msvcrt),
  * and the host frees them through its std::wstring, which must free into free. A host
@@ -266,97 +311,69 @@ VORNSERVICE_API int32_t __cdecl VornService_GetInstallState(VornService_InstallS
  */
 class VORNSERVICE_API VornService {
 public:
-    /* The one object of the process, shared by the host and the DLL. The first call
-     * constructs it; a thread that calls during construction waits and gets the same
-     * object. It is destroyed at process exit (FreeLibrary does not unload the DLL). */
+    /* Since 1.0.0, as is every member. The one object of the process, shared by the host
+     * and the DLL. The first call constructs it; a thread that calls during construction
+     * waits and gets the same object. It is destroyed at process exit (FreeLibrary does not
+     * unload the DLL). */
     static VornService& Instance();
 
     /* Exported with the class. With one object in the process, there is only that object
      * to copy, onto itself. */
     VornService& operator=(const VornService& other);
 
-    /* 200, always. This edition does not initialize the purchase library; nothing is
-     * called and nothing changes. */
+    /* VornService_InitVorn. */
     Vorn_Result InitVorn();
 
-    /* The purchase data folder: the machine-wide application-data folder followed by
-     * \Halvik\Quillo12\Vorn, with exactly one separator between them. Nothing is created
-     * on disk and the folder need not exist. shell32 and shlwapi are loaded from the system
-     * folder at the first call; the empty string when they cannot be. Ends the process
-     * when the string cannot be allocated. */
+    /* VornService_GetVornPath, as a std::wstring. */
     std::wstring GetVornPath();
 
-    /* The installation progress in percent, as last stored by the installation or by
-     * SetDownloadProgress. */
+    /* VornService_GetDownloadProgress. */
     int32_t GetDownloadProgress();
 
-    /* Stores `progress` as it is, without clamping to 0..100. */
+    /* VornService_SetDownloadProgress. */
     void SetDownloadProgress(int32_t progress);
 
-    /* Calls Vorn_GetItems(out) and returns its result unchanged; caches nothing. The
-     * catalog stays valid for the life of the process: Vorn.dll is never unloaded before
-     * the process ends. Without a usable Vorn.dll: VORN_SERVICE_E_NO_STORE, and *out is
-     * left as it was. */
+    /* VornService_GetItems. */
     Vorn_Result GetItems(Vorn_CategoryNode** out);
-    /* The same through a pointer to const, which is how the catalog is to be read: the
-     * memory is Vorn.dll's and read-only. */
+    /* VornService_GetItems through a pointer to const, which is how the catalog is to be
+     * read: the memory is Vorn.dll's and read-only. */
     Vorn_Result GetItems(const Vorn_CategoryNode** out);
 
-    /* The current price text of the upgrade offer; empty when there is no offer or it
-     * has no current price. Ends the process when the copy cannot be allocated. */
+    /* VornService_GetPrice, as a std::wstring. */
     std::wstring GetPrice();
 
-    /* The original (list) price text of the upgrade offer; empty likewise. Ends the process
-     * when the copy cannot be allocated. */
+    /* VornService_GetOriginalPrice, as a std::wstring. */
     std::wstring GetOriginalPrice();
 
-    /* True when both price texts are non-empty and differ in any code unit. Compared in
-     * place: allocates nothing. */
+    /* VornService_IsDiscounted, as a bool; compared in place, it allocates nothing. */
     bool IsDiscounted();
 
-    /* The value of the offer's first property whose key equals `key` (exact UTF-16
-     * comparison), as a pointer into catalog memory that stays valid for the life of the
-     * process; null when there is no offer, no such property, or `key` is null. */
+    /* VornService_GetValue. */
     const wchar_t* GetValue(const wchar_t* key);
 
-    /* Buys the upgrade offer and, when the purchase goes through, has it installed in the
-     * background. Blocks for the whole purchase (Vorn_Buy runs its dialogs with `owner` as
-     * their parent). On success the progress is reset to 0 and a worker thread runs
-     * Vorn_Install, whose callbacks store the percentage done (done * 100 / total, not
-     * clamped; a total of 0 changes nothing). True when the purchase went through, even if
-     * the worker could not be started; false when there is no offer or the purchase failed,
-     * and then nothing else changes. VornService_GetInstallState tells when and how each
-     * installation ended. The DLL is never unloaded before the process ends, so a host may
-     * free it at any time, also from a window procedure that the purchase dialog runs.
-     * A call made on a thread that is already inside BuyUpgrade (from a window procedure
-     * that the purchase's message loop runs: a timer, a second click) returns false at
-     * once, without calling Vorn_Buy, and counts as no purchase. Purchases on different
-     * threads run side by side. */
+    /* VornService_BuyUpgrade, as a bool. */
     bool BuyUpgrade(HWND owner);
 
 private:
-    friend struct VornServiceInternals;  /* the C interface, inside the DLL */
-
     VornService();
     ~VornService();
     VornService(const VornService&) = delete;
 
-    /* The upgrade offer: among the catalog's "VersionUpgrade" categories, the item whose
-     * "title" reads as "Quillo Pro N" with the highest N above 0, the first one met on a
-     * tie. Once found it is kept for the life of the process; until then every call asks
-     * Vorn_GetItems again. Null when there is none. */
+    /* The offer, as the C interface describes it; null when there is none. */
     const Vorn_Item* _GetLatestItem();
 
     /* The fields are fixed by the class's layout, which hosts compiled against it share;
-     * _auxText is part of it although nothing reads it. (Whether the destructor calls
-     * Vorn_Uninitialize is a flag of the module, outside the object; this edition never
-     * sets it.) */
+     * _auxText is part of it although nothing reads it. */
     const wchar_t* _titleKey;
     const wchar_t* _auxText;
     std::atomic<const Vorn_Item*> _latestItem;
     std::atomic<int32_t> _downloadProgress;
 
     struct Layout;  /* holds the layout's checks, which need the private fields */
+
+public:
+    /* Defined inside the DLL only, for its C interface; a host can do nothing with it. */
+    struct Internals;
 };
 
 /* The layout that hosts compiled against this header share with the DLL: four 4-byte
@@ -371,48 +388,7 @@ struct VornService::Layout {
 
 #endif /* __MINGW32__ && __GNUC__ */
 
-/*
- * For C++ hosts built with another compiler: the C interface with the texts built on the
- * host's side. Each function means what the C function of the same name means.
- */
-namespace vorn {
-namespace c {
-
-/* A text of the C interface, asked for again if it grew between the two calls. */
-inline std::wstring Text(uint32_t(__cdecl* get)(wchar_t*, uint32_t)) {
-    std::wstring text;
-    for (uint32_t length = get(nullptr, 0); length > 0; length = get(nullptr, 0)) {
-        text.resize(length + 1);
-        const uint32_t written = get(&text[0], length + 1);
-        if (written <= length) {
-            text.resize(written);
-            return text;
-        }
-    }
-    return std::wstring();
-}
-
-inline std::wstring VornPath() { return Text(VornService_GetVornPath); }
-inline std::wstring Price() { return Text(VornService_GetPrice); }
-inline std::wstring OriginalPrice() { return Text(VornService_GetOriginalPrice); }
-inline bool HasOffer() { return VornService_HasOffer() != 0; }
-inline bool IsDiscounted() { return VornService_IsDiscounted() != 0; }
-inline const wchar_t* Value(const wchar_t* key) { return VornService_GetValue(key); }
-inline bool BuyUpgrade(HWND owner) { return VornService_BuyUpgrade(owner) != 0; }
-inline int32_t DownloadProgress() { return VornService_GetDownloadProgress(); }
-inline uint32_t StoreLoadError() { return VornService_GetStoreLoadError(); }
-inline std::wstring StorePath() { return Text(VornService_GetStorePath); }
-
-/* The installation state; every field 0 (and size set) if the DLL could not fill it. */
-inline VornService_InstallState InstallState() {
-    VornService_InstallState state = {};
-    state.size = sizeof(state);
-    VornService_GetInstallState(&state);
-    return state;
-}
-
-}  // namespace c
-}  // namespace vorn
+#include "VornServiceWrappers.h"
 
 #endif /* __cplusplus */
 
