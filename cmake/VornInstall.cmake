@@ -35,6 +35,9 @@ if(TARGET vorn_simulator)
   install(TARGETS vorn_simulator EXPORT VornServiceTargets
     RUNTIME DESTINATION ${simulator_dir}
     ARCHIVE DESTINATION ${simulator_dir})
+  if(VORN_SIMULATOR_MSVC_IMPORT_LIB)
+    install(FILES ${VORN_SIMULATOR_MSVC_IMPORT_LIB} DESTINATION ${simulator_dir})
+  endif()
   # VornStandin.h: the control's names of 1.1, kept through 1.x.
   install(FILES simulator/VornSimulator.h simulator/VornStandin.h simulator/sample_offer.h
           DESTINATION ${simulator_dir})

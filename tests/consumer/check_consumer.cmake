@@ -71,13 +71,17 @@ else()
   step(${prefix}/share/VornService/wine-run.sh ${BUILD_DIR}/wineprefix ${folder}/static_host.exe)
 endif()
 
-# A consumer of the MSVC ABI finds the package too, and gets VornService.lib.
+# A consumer of the MSVC ABI finds the package too, and gets VornService.lib and the
+# simulator's VornSimulator.lib.
 if(NOT NATIVE)
   step(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/msvc -B ${WORK_DIR}/msvc
        -DCMAKE_TOOLCHAIN_FILE=${CMAKE_CURRENT_LIST_DIR}/msvc/toolchain.cmake
        -DCMAKE_PREFIX_PATH=${prefix})
   if(NOT last_output MATCHES "consumer links [^\n]*/lib/VornService\\.lib")
     message(FATAL_ERROR "an MSVC-ABI consumer did not get VornService.lib")
+  endif()
+  if(NOT last_output MATCHES "test hosts link [^\n]*/simulator/VornSimulator\\.lib")
+    message(FATAL_ERROR "an MSVC-ABI consumer did not get the simulator's VornSimulator.lib")
   endif()
 endif()
 

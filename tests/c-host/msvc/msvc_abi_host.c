@@ -1,15 +1,20 @@
 /* A host of the MSVC ABI in plain C, built by clang for i686-pc-windows-msvc and linked by
  * lld-link with /SAFESEH against VornService.lib, as an MSVC host links: it calls every C
- * export through the import library. It has no C runtime (there is none here for that
- * target): its own declarations (host_api.h), its own entry point and its own output.
- * Runs against the simulator's sample offer and installation. Exit code 0 when every check
- * passed, after printing "every check passed"; otherwise 1, after naming each failure. */
-#include "host_api.h"
+ * export through the import library. It compiles the shipped VornService.h as it is, with
+ * mingw-w64's Windows headers standing in for the SDK's, under -Wall -Wextra -pedantic. It
+ * has no C runtime (there is none here for that target): its own entry point and its own
+ * output. Runs against the simulator's sample offer and installation. Exit code 0 when
+ * every check passed, after printing "every check passed"; otherwise 1, after naming each
+ * failure. */
+#include <windows.h>
+
+#include "VornService.h"
+#include "VornSimulator.h"
 
 static int failures = 0;
 
-static uint32 Length(const char* text) {
-    uint32 length = 0;
+static uint32_t Length(const char* text) {
+    uint32_t length = 0;
     while (text[length] != 0) {
         ++length;
     }
@@ -17,7 +22,7 @@ static uint32 Length(const char* text) {
 }
 
 static void Print(const char* text) {
-    uint32 written = 0;
+    DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, Length(text), &written, 0);
 }
 
@@ -30,10 +35,10 @@ static void Check(int ok, const char* what) {
     }
 }
 
-static int SameText(const wchar16* a, const char* b) {
-    uint32 i = 0;
+static int SameText(const wchar_t* a, const char* b) {
+    uint32_t i = 0;
     for (; a[i] != 0 && b[i] != 0; ++i) {
-        if (a[i] != (wchar16)(unsigned char)b[i]) {
+        if (a[i] != (wchar_t)(unsigned char)b[i]) {
             return 0;
         }
     }
@@ -41,17 +46,17 @@ static int SameText(const wchar16* a, const char* b) {
 }
 
 /* A text of the C interface, read as the README says: the size query, then the copy. */
-static int TextIs(uint32 (__cdecl* get)(wchar16*, uint32), const char* expected) {
-    wchar16 buffer[64];
-    const uint32 length = get(0, 0);
+static int TextIs(uint32_t (__cdecl* get)(wchar_t*, uint32_t), const char* expected) {
+    wchar_t buffer[64];
+    const uint32_t length = get(0, 0);
     return length == Length(expected) && length < 64 && get(buffer, length + 1) == length &&
            SameText(buffer, expected);
 }
 
 static void CheckOffer(void) {
-    static const wchar16 edition[] = {'e', 'd', 'i', 't', 'i', 'o', 'n', 0};
-    wchar16 path[300];
-    void* root = 0;
+    static const wchar_t edition[] = {'e', 'd', 'i', 't', 'i', 'o', 'n', 0};
+    wchar_t path[300];
+    Vorn_CategoryNode* root = 0;
     Check(VornService_GetVersion() == ((1u << 16) | (2u << 8) | 0u), "GetVersion is 1.2.0");
     Check(VornService_GetStoreLoadError() == 0, "GetStoreLoadError is 0");
     Check(VornService_GetStorePath(path, 300) > 8, "GetStorePath");
@@ -67,8 +72,8 @@ static void CheckOffer(void) {
 }
 
 static void CheckInstallation(void) {
-    InstallState state = {sizeof(InstallState), 0, 0, 0, 0, 0};
-    uint32 waited = 0;
+    VornService_InstallState state = {sizeof(VornService_InstallState), 0, 0, 0, 0, 0};
+    uint32_t waited = 0;
     VornService_SetDownloadProgress(-7);
     Check(VornService_GetDownloadProgress() == -7, "the progress is stored unclamped");
     Check(VornService_BuyUpgrade(0) == 1, "BuyUpgrade is 1");
@@ -78,6 +83,8 @@ static void CheckInstallation(void) {
     }
     Check(state.purchases == 1 && state.ended == 1 && state.lastResult == 0, "the installation ended");
     Check(VornService_GetDownloadProgress() == 100, "at 100 %");
+    /* Through VornSimulator.lib, the MSVC-format import library of the simulator's control. */
+    Check(VornSimulator_CallCount(VORN_SIMULATOR_BUY) == 1, "the simulator counted one purchase");
 }
 
 /* The host link. Other hosts of the session may have stored a window, live or not, so what
