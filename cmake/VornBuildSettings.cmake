@@ -21,6 +21,10 @@ if(NOT VORN_SHARED_RUNTIME)
   target_link_options(vorn_build_flags INTERFACE -static)
 endif()
 
+# The PE checksum after objcopy (cmake/pe_checksum.pl): perl is part of every Debian system
+# and of MSYS2.
+find_program(VORN_PERL perl REQUIRED)
+
 if(NOT CMAKE_DLLTOOL)
   find_program(CMAKE_DLLTOOL NAMES dlltool REQUIRED)
 endif()
@@ -106,7 +110,8 @@ endfunction()
 
 # vorn_separate_symbols(TARGET): TARGET ships stripped, with its symbols in TARGET.debug
 # beside it, which .gnu_debuglink names and gdb finds. GCC emits DWARF, not CodeView: there
-# is no PDB. objcopy stamps the current time unless SOURCE_DATE_EPOCH says otherwise.
+# is no PDB. objcopy stamps the current time unless SOURCE_DATE_EPOCH says otherwise; the
+# file then ends on an even length with its PE checksum written (pe_checksum.pl).
 function(vorn_separate_symbols target)
   set_target_properties(${target} PROPERTIES VORN_SEPARATE_SYMBOLS ON)
   target_compile_options(${target} PRIVATE -g)
@@ -116,6 +121,7 @@ function(vorn_separate_symbols target)
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
             ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
             $<TARGET_FILE_NAME:${target}>
+    COMMAND ${VORN_PERL} ${PROJECT_SOURCE_DIR}/cmake/pe_checksum.pl $<TARGET_FILE_NAME:${target}>
     WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
     COMMENT "Keeping the symbols of ${target} in a file of their own"
     VERBATIM)
