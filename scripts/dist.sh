@@ -4,9 +4,10 @@
 # has just built:
 #   - a second clean build in another folder must give the same VornService.dll,
 #     vorn-notify.exe and simulator, byte for byte (unsigned, before any signing);
-#   - bin/ (VornService.dll with its symbols beside it in VornService.dll.debug, and
-#     vorn-notify.exe), include/, lib/ (the MSVC import library, the .def, the mingw import
-#     libraries), the CMake package, the store simulator, the integration docs, CHANGELOG.md;
+#   - what dist-layout.sh lays out: bin/ (VornService.dll with its symbols beside it in
+#     VornService.dll.debug, and vorn-notify.exe), include/, lib/ (the MSVC import library,
+#     the .def, the mingw import libraries), the CMake package, the store simulator, doc/,
+#     README.md for the archive, CHANGELOG.md, LICENSE and THIRD-PARTY-NOTICES.txt;
 #   - with SIGN_CERT and SIGN_KEY (PEM), the DLL, the notifier and the simulator signed
 #     (scripts/sign.sh; SIGN_TIMESTAMP_URL optional), else a note that it is unsigned;
 #   - SHA256SUMS of every file, taken last.
@@ -39,12 +40,7 @@ done
 echo "dist: ${shipped[*]} are the same, byte for byte, in both builds"
 
 stage=$work/stage/$name
-cmake --install "$build" --prefix "$stage" >/dev/null
-cp "$build/bin/VornService.dll.debug" "$stage/bin/"
-mkdir -p "$stage/doc"
-cp "$root/README.md" "$stage/doc/"
-cp "$root/docs/"* "$stage/doc/"
-cp "$root/CHANGELOG.md" "$root/LICENSE" "$build/THIRD-PARTY-NOTICES.txt" "$stage/"
+"$root/scripts/dist-layout.sh" "$build" "$stage"
 
 if [ -n "${SIGN_CERT:-}" ] && [ -n "${SIGN_KEY:-}" ]; then
   "$root/scripts/sign.sh" "$stage/bin/VornService.dll" "$stage/bin/vorn-notify.exe" \
