@@ -5,11 +5,12 @@
 #   make bench  build everything and print the benchmarks' table
 #   make dist   build everything and write the release archive in dist/
 # Each first installs what is missing (cross compiler, Wine, CMake, GoogleTest sources).
-# PRESET picks the CMake preset (mingw32-wine, or msys2-mingw32 in an MSYS2 shell); the
-# build folder is the preset's.
+# PRESET picks the CMake preset (mingw32-wine, or msys2-mingw32 in an MSYS2 shell, each also
+# with -debug and -relwithdebinfo); the build folder is the preset's.
 
 PRESET ?= mingw32-wine
-BUILD_DIR := $(if $(filter msys2-mingw32,$(PRESET)),build-msys2,build)
+# The preset's own build folder: build/, build-debug/, build-msys2/, build-msys2-debug/ ...
+BUILD_DIR := $(patsubst mingw32-wine%,build%,$(patsubst msys2-mingw32%,build-msys2%,$(PRESET)))
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
@@ -17,16 +18,11 @@ MAKEFLAGS += --no-print-directory
 
 all: build
 
+# ./make.sh has checked the dependencies already when it runs make (VORN_DEPS_CHECKED).
 deps:
-	@bash scripts/install-deps.sh
+	@[ -n "$${VORN_DEPS_CHECKED:-}" ] || bash scripts/install-deps.sh
 
-# A build folder made by the Makefiles generator of earlier versions is configured anew
-# for Ninja.
 configure: deps
-	@if [ -f $(BUILD_DIR)/CMakeCache.txt ] && \
-	    grep -q '^CMAKE_GENERATOR:INTERNAL=Unix Makefiles$$' $(BUILD_DIR)/CMakeCache.txt; then \
-	  rm -rf $(BUILD_DIR)/CMakeCache.txt $(BUILD_DIR)/CMakeFiles; \
-	fi
 	@cmake --preset $(PRESET) >/dev/null
 
 build: configure
@@ -35,18 +31,9 @@ build: configure
 demo: build
 	@VORN_BUILD_DIR=$(BUILD_DIR) bash scripts/demo.sh
 
-# The tests' Wine prefixes take seconds each to create: they are made while the build runs.
-PREFIXES := $(if $(filter mingw32-wine,$(PRESET)),$(addprefix $(BUILD_DIR)/,\
-  wineprefix wineprefix-hostlink wineprefix-notifier wineprefix-run))
-
-test: configure
-	@pids=""; \
-	for prefix in $(PREFIXES); do \
-	  bash cmake/wine-prefix.sh init $$prefix </dev/null >/dev/null 2>&1 & pids="$$pids $$!"; \
-	done; \
-	cmake --build --preset $(PRESET) -j $(JOBS); built=$$?; \
-	for pid in $$pids; do wait $$pid || true; done; \
-	[ $$built -eq 0 ] && ctest --preset $(PRESET) -j $(JOBS)
+# The tests' Wine prefixes are made by the build (tests/CMakeLists.txt), beside the compiles.
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS)
 
 bench: build
 	@VORN_BUILD_DIR=$(BUILD_DIR) bash scripts/bench.sh

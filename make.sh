@@ -7,4 +7,4 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
-exec make "$@"
+VORN_DEPS_CHECKED=1 exec make "$@"

@@ -1,7 +1,7 @@
 # Compile and link settings that every target of the project takes, through
 # target_link_libraries(... vorn_build_flags).
 add_library(vorn_build_flags INTERFACE)
-target_compile_options(vorn_build_flags INTERFACE -Wall -Wextra -Werror)
+target_compile_options(vorn_build_flags INTERFACE -Wall -Wextra $<$<BOOL:${VORN_WERROR}>:-Werror>)
 # Release builds ship without symbols (the static runtime's would triple the DLL's size)
 # and without the code nothing calls, which also makes loading cheaper. A target whose
 # VORN_SEPARATE_SYMBOLS property is on keeps them in a file of its own instead
