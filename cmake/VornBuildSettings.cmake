@@ -72,10 +72,16 @@ endfunction()
 
 # vorn_shipped(TARGET): TARGET ships to player teams: the linker writes a map of what went
 # into it (TARGET.map beside the build's other files of the target), from which the test
-# dist.notices lists the libraries whose code it holds.
+# dist.notices lists the libraries whose code it holds; and after the build's last step
+# (call this after vorn_separate_symbols) the file ends on an even length with its PE
+# checksum written (pe_checksum.pl): a leftover string table of long section names may end
+# it on an odd one, where signing tools and objcopy disagree on the sum.
 function(vorn_shipped target)
   target_link_options(${target} PRIVATE -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
   set_property(GLOBAL APPEND PROPERTY VORN_SHIPPED_MAPS ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${VORN_PERL} ${PROJECT_SOURCE_DIR}/cmake/pe_checksum.pl $<TARGET_FILE:${target}>
+    VERBATIM)
 endfunction()
 
 # vorn_compile_as_dll_code(TARGET): TARGET's code goes into VornService.dll, which carries
@@ -110,8 +116,7 @@ endfunction()
 
 # vorn_separate_symbols(TARGET): TARGET ships stripped, with its symbols in TARGET.debug
 # beside it, which .gnu_debuglink names and gdb finds. GCC emits DWARF, not CodeView: there
-# is no PDB. objcopy stamps the current time unless SOURCE_DATE_EPOCH says otherwise; the
-# file then ends on an even length with its PE checksum written (pe_checksum.pl).
+# is no PDB. objcopy stamps the current time unless SOURCE_DATE_EPOCH says otherwise.
 function(vorn_separate_symbols target)
   set_target_properties(${target} PROPERTIES VORN_SEPARATE_SYMBOLS ON)
   target_compile_options(${target} PRIVATE -g)
@@ -121,7 +126,6 @@ function(vorn_separate_symbols target)
     COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
             ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
             $<TARGET_FILE_NAME:${target}>
-    COMMAND ${VORN_PERL} ${PROJECT_SOURCE_DIR}/cmake/pe_checksum.pl $<TARGET_FILE_NAME:${target}>
     WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
     COMMENT "Keeping the symbols of ${target} in a file of their own"
     VERBATIM)
