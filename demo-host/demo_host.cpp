@@ -25,16 +25,13 @@ DemoHost::~DemoHost() {
     for (const vorn::win32::UniqueHandle& notifier : notifiers_) {
         WaitForSingleObject(notifier.get(), 10000);
     }
-    if (window_ != nullptr) {
-        DestroyWindow(window_);
-    }
 }
 
 int DemoHost::Run() {
     if (!CreateMainWindow()) {
         return 1;
     }
-    StoreHostWindow(window_);
+    StoreHostWindow(window_.get());
     PrintLine(std::string("edition: IsNoUpsell = ") + (IsNoUpsell() ? "true (upgrade offers are switched off)" : "false"));
     PrintLine("InitVorn: " + std::to_string(VornService::Instance().InitVorn()));
     PrintOffer();
@@ -43,7 +40,7 @@ int DemoHost::Run() {
     }
     StartNotifiers();
     lastChange_ = GetTickCount64();
-    SetTimer(window_, kPollTimer, kPollMs, nullptr);
+    SetTimer(window_.get(), kPollTimer, kPollMs, nullptr);
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -54,8 +51,8 @@ int DemoHost::Run() {
 }
 
 bool DemoHost::CreateMainWindow() {
-    window_ = CreateHostWindow(kWindowClass, WindowProc, WS_OVERLAPPEDWINDOW, 460, 300, this);
-    return window_ != nullptr;
+    window_.reset(CreateHostWindow(kWindowClass, WindowProc, WS_OVERLAPPEDWINDOW, 460, 300, this));
+    return static_cast<bool>(window_);
 }
 
 void DemoHost::PrintOffer() {
@@ -96,7 +93,7 @@ void DemoHost::Buy() {
         return;
     }
     PrintLine("purchase: BuyUpgrade with the host window as owner...");
-    if (!VornService::Instance().BuyUpgrade(window_)) {
+    if (!VornService::Instance().BuyUpgrade(window_.get())) {
         PrintLine("purchase: did not go through (no offer, or the purchase failed)");
         purchaseFailed_ = true;
         return;
@@ -154,7 +151,7 @@ void DemoHost::OnTick() {
         installing_ = false;
     }
     if (!installing_ && NotifiersDone()) {
-        KillTimer(window_, kPollTimer);
+        KillTimer(window_.get(), kPollTimer);
         PostQuitMessage(0);
     }
 }
@@ -189,7 +186,7 @@ LRESULT DemoHost::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         OnTick();
         return 0;
     case WM_DESTROY:
-        window_ = nullptr;
+        window_.release();  // the system destroys it
         PostQuitMessage(0);
         return 0;
     default:

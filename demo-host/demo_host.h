@@ -41,7 +41,7 @@ private:
     void OnNotification(UINT message, WPARAM wParam);
 
     const Options& options_;
-    HWND window_ = nullptr;
+    vorn::win32::UniqueWindow window_;
     ProgressView view_;
     std::vector<vorn::win32::UniqueHandle> notifiers_;
     bool installing_ = false;

@@ -88,9 +88,7 @@ ReferenceHost::~ReferenceHost() {
     if (looking_.joinable()) {
         looking_.join();
     }
-    if (window_ != nullptr) {
-        DestroyWindow(window_);
-    }
+    window_.reset();
     if (font_ != nullptr) {
         DeleteObject(font_);
     }
@@ -102,7 +100,7 @@ int ReferenceHost::Run() {
     }
     // At start-up, and again whenever the window becomes active (WM_ACTIVATE): with several
     // instances of the player the active one holds the slot.
-    StoreHostWindow(window_);
+    StoreHostWindow(window_.get());
     LookForTheOffer();
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -115,16 +113,16 @@ int ReferenceHost::Run() {
 bool ReferenceHost::CreateMainWindow() {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
-    window_ = CreateHostWindow(kWindowClass, WindowProc,
-                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, kWidth,
-                               300, this);
-    if (window_ == nullptr) {
+    window_.reset(CreateHostWindow(kWindowClass, WindowProc,
+                                   WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                   kWidth, 300, this));
+    if (!window_) {
         return false;
     }
     CreateControls();
-    ApplyDpi(GetDpiForWindow(window_));
-    ShowWindow(window_, SW_SHOWNORMAL);
-    UpdateWindow(window_);
+    ApplyDpi(GetDpiForWindow(window_.get()));
+    ShowWindow(window_.get(), SW_SHOWNORMAL);
+    UpdateWindow(window_.get());
     return true;
 }
 
@@ -132,7 +130,7 @@ void ReferenceHost::CreateControls() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     const auto label = [&](ControlId id, const wchar_t* text) {
         return CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0,
-                               0, window_, Id(id), instance, nullptr);
+                               0, window_.get(), Id(id), instance, nullptr);
     };
     note_ = label(kNoteId, IsNoUpsell()
                       ? L"IsNoUpsell is true: this edition has upgrade offers switched off, and a "
@@ -145,10 +143,10 @@ void ReferenceHost::CreateControls() {
     discount_ = label(kDiscountId, L"");
     edition_ = label(kEditionId, L"");
     buy_ = CreateWindowExW(0, L"BUTTON", L"Buy", WS_CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0,
-                           0, 0, window_, Id(kBuyId),
+                           0, 0, window_.get(), Id(kBuyId),
                            instance, nullptr);
     progress_ = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                                window_, Id(kProgressId), instance, nullptr);
+                                window_.get(), Id(kProgressId), instance, nullptr);
     SendMessageW(progress_, PBM_SETRANGE32, 0, 100);
     percent_ = label(kPercentId, L"0 %");
     status_ = label(kStatusId, L"");
@@ -159,7 +157,7 @@ void ReferenceHost::CreateControls() {
 void ReferenceHost::ApplyDpi(UINT dpi) {
     dpi_ = dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
     HFONT font = CreateMessageFont(dpi_);
-    for (HWND control = GetWindow(window_, GW_CHILD); control != nullptr;
+    for (HWND control = GetWindow(window_.get(), GW_CHILD); control != nullptr;
          control = GetWindow(control, GW_HWNDNEXT)) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
@@ -172,7 +170,7 @@ void ReferenceHost::ApplyDpi(UINT dpi) {
 
 void ReferenceHost::Layout() {
     const auto scaled = [this](int pixels) { return MulDiv(pixels, static_cast<int>(dpi_), 96); };
-    const int line = LineHeight(window_, font_);
+    const int line = LineHeight(window_.get(), font_);
     const int margin = scaled(kMargin);
     const int width = scaled(kWidth) - 2 * margin;
     int y = margin;
@@ -197,13 +195,13 @@ void ReferenceHost::Layout() {
     place(notification_, margin, width, 1);
     y += line + margin;
     RECT frame = {0, 0, scaled(kWidth), y};
-    AdjustWindowRectExForDpi(&frame, GetWindowLongW(window_, GWL_STYLE), FALSE, 0, dpi_);
-    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    AdjustWindowRectExForDpi(&frame, GetWindowLongW(window_.get(), GWL_STYLE), FALSE, 0, dpi_);
+    SetWindowPos(window_.get(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ReferenceHost::LookForTheOffer() {
-    HWND window = window_;
+    HWND window = window_.get();
     looking_ = std::thread([window] {
         std::unique_ptr<OfferFound> offer = AskForTheOffer();
         if (PostMessageW(window, kOfferFoundMessage, 0, reinterpret_cast<LPARAM>(offer.get()))) {
@@ -243,11 +241,11 @@ void ReferenceHost::Buy() {
     state_ = State::kBuying;
     EnableWindow(buy_, FALSE);
     SetStatus(L"Waiting for the store to complete the purchase...");
-    const bool bought = VornService_BuyUpgrade(window_) != 0;
+    const bool bought = VornService_BuyUpgrade(window_.get()) != 0;
     if (!bought) {
         state_ = State::kReady;
         if (closePending_) {
-            DestroyWindow(window_);
+            DestroyWindow(window_.get());
             return;
         }
         SetStatus(L"The purchase did not go through. You can try again.");
@@ -259,7 +257,7 @@ void ReferenceHost::Buy() {
                             : L"Installing...");
     // Polled while the window is open: a library may still report progress after its
     // Vorn_Install returned.
-    SetTimer(window_, kPollTimer, kPollMs, nullptr);
+    SetTimer(window_.get(), kPollTimer, kPollMs, nullptr);
 }
 
 void ReferenceHost::Poll() {
@@ -282,7 +280,7 @@ void ReferenceHost::Poll() {
                   L", at " + std::to_wstring(percent) + L" %). Please try again later.");
     }
     if (closePending_) {
-        DestroyWindow(window_);
+        DestroyWindow(window_.get());
     }
 }
 
@@ -295,7 +293,7 @@ void ReferenceHost::OnClose() {
                       : L"Installing... The window closes when the installation is over.");
         return;
     }
-    DestroyWindow(window_);
+    DestroyWindow(window_.get());
 }
 
 void ReferenceHost::OnNotification(UINT message, WPARAM wParam) {
@@ -319,7 +317,7 @@ LRESULT CALLBACK ReferenceHost::WindowProc(HWND window, UINT message, WPARAM wPa
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* host = reinterpret_cast<ReferenceHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (host == nullptr || host->window_ == nullptr) {
+    if (host == nullptr || !host->window_.get()) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
     return host->Handle(message, wParam, lParam);
@@ -346,12 +344,12 @@ LRESULT ReferenceHost::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) {
-            SetVornHwnd(window_);
+            SetVornHwnd(window_.get());
         }
         break;
     case WM_DPICHANGED: {
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+        SetWindowPos(window_.get(), nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         ApplyDpi(HIWORD(wParam));
@@ -362,19 +360,16 @@ LRESULT ReferenceHost::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         // Hand the slot back, unless another instance has stored its window meanwhile.
-        VornService_ClearHwnd(window_);
-        KillTimer(window_, kPollTimer);
+        VornService_ClearHwnd(window_.get());
+        KillTimer(window_.get(), kPollTimer);
         PostQuitMessage(0);
         return 0;
-    case WM_NCDESTROY: {
-        HWND window = window_;
-        window_ = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
+    case WM_NCDESTROY:
+        return DefWindowProcW(window_.release(), message, wParam, lParam);  // it is gone
     default:
         break;
     }
-    return DefWindowProcW(window_, message, wParam, lParam);
+    return DefWindowProcW(window_.get(), message, wParam, lParam);
 }
 
 }  // namespace vorn::demo

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "options.h"
+#include "win32_owners.h"
 
 namespace vorn::demo {
 
@@ -51,7 +52,7 @@ private:
     void SetStatus(const std::wstring& text);
 
     const Options& options_;
-    HWND window_ = nullptr;
+    vorn::win32::UniqueWindow window_;
     HFONT font_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     HWND note_ = nullptr, title_ = nullptr, price_ = nullptr, original_ = nullptr;

@@ -42,6 +42,4 @@ Catalog::Catalog(const std::vector<CategoryDescription>& categories, std::deque<
     texts_ = std::move(texts);
 }
 
-const wchar_t* Catalog::Keep(std::wstring text) { return texts_.emplace_back(std::move(text)).c_str(); }
-
 }  // namespace vorn::simulator

@@ -44,9 +44,6 @@ public:
     // Puts a null in place of an item in its category's pointer array.
     void SetItemPointerNull(size_t c, size_t i) { itemPointers_.at(c).at(i) = nullptr; }
 
-    // A copy of `text` that lives as long as the catalog.
-    const wchar_t* Keep(std::wstring text);
-
 private:
     Vorn_CategoryNode root_ = {};
     std::vector<Vorn_Category> categories_;
