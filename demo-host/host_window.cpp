@@ -34,7 +34,7 @@ HWND CreateHostWindow(const wchar_t* className, WNDPROC procedure, DWORD style, 
 void StoreHostWindow(HWND window) {
     SetVornHwnd(window);
     char handle[16];
-    std::snprintf(handle, sizeof(handle), "0x%04X",
+    std::snprintf(handle, sizeof(handle), "0x%08X",
                   static_cast<unsigned>(reinterpret_cast<uintptr_t>(window)));
     PrintLine(std::string("host window: ") + handle + ", stored with SetVornHwnd");
 }
