@@ -1,0 +1,18 @@
+# The places the version is written by hand agree with the header's: the CHANGELOG's top
+# entry (with its date), and the frozen export table of the current minor version.
+#   cmake -DCHANGELOG=... -DABI_DIR=... -DVERSION=1.2.0 -P check_changelog.cmake
+cmake_policy(VERSION 3.21)
+file(STRINGS ${CHANGELOG} entries REGEX "^## ")
+list(GET entries 0 top)
+if(NOT top MATCHES "^## ([0-9]+\\.[0-9]+\\.[0-9]+) \\(20[0-9][0-9]-[01][0-9]-[0-3][0-9]\\)$")
+  message(FATAL_ERROR "the CHANGELOG's top entry '${top}' is not '## VERSION (YYYY-MM-DD)'")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+  message(FATAL_ERROR "the CHANGELOG's top entry is ${CMAKE_MATCH_1}, the header's version ${VERSION}")
+endif()
+string(REGEX MATCH "^[0-9]+\\.[0-9]+" minor "${VERSION}")
+file(STRINGS ${ABI_DIR}/${minor}.txt heading LIMIT_COUNT 1)
+if(NOT heading MATCHES "VornService ${VERSION}")
+  message(FATAL_ERROR "${ABI_DIR}/${minor}.txt is not the table of ${VERSION}: ${heading}")
+endif()
+message(STATUS "the CHANGELOG and the frozen table are ${VERSION}'s")
