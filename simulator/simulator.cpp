@@ -88,6 +88,23 @@ std::optional<Script> CopyScript(const VornSimulator_InstallScript* script) {
     return copy;
 }
 
+// How the scripted delays (the purchase's, the installation's steps, the catalog's) are
+// scaled: VORN_SIMULATOR_TIME_SCALE, a decimal from 0 (no delays) to 100, read once; 1 when
+// unset or not such a number. Tests run the slow scenarios at a tenth of their time.
+double TimeScale() {
+    static const double scale = [] {
+        const std::wstring text = vorn::win32::EnvironmentVariable(L"VORN_SIMULATOR_TIME_SCALE");
+        wchar_t* end = nullptr;
+        const double value = text.empty() ? 1.0 : std::wcstod(text.c_str(), &end);
+        return !text.empty() && (end == nullptr || *end != L'\0' || !(value >= 0 && value <= 100))
+                   ? 1.0
+                   : value;
+    }();
+    return scale;
+}
+
+uint32_t Scaled(uint32_t ms) { return static_cast<uint32_t>(ms * TimeScale() + 0.5); }
+
 // The sample installation's pause between steps, unless the environment sets another
 // (VORN_STANDIN_STEP_MS is its name of 1.1, still read through 1.x).
 uint32_t SampleStepDelayMs(uint32_t standard) {
@@ -253,8 +270,8 @@ void RunScript(const Script& script, Vorn_ProgressCallback callback, void* scrat
         state.changed.wait(lock, [&] { return state.released; });
     }
     for (size_t i = 0; i < script.records.size() && i < script.stopAfter; ++i) {
-        if (script.stepDelayMs > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(script.stepDelayMs));
+        if (const uint32_t pause = Scaled(script.stepDelayMs); pause > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         }
         if (callback != nullptr) {
             Callback(callback, script.records[i], scratch);
@@ -319,7 +336,7 @@ bool WaitForThePurchase(const vorn::simulator::PurchasePlan& plan, HWND owner,
     result = plan.result;
     if (plan.delayMs > 0) {
         const OwnerDisabled disabled(owner);
-        if (!PumpMessagesFor(plan.delayMs)) {
+        if (!PumpMessagesFor(Scaled(plan.delayMs))) {
             return false;
         }
     }
@@ -396,7 +413,7 @@ Vorn_Result __cdecl Vorn_GetItems(const Vorn_CategoryNode** out) {
     }
     // A store that blocks its caller, as a slow one would: no messages are pumped.
     if (delayMs > 0) {
-        Sleep(delayMs);
+        Sleep(Scaled(delayMs));
     }
     if (out != nullptr) {
         *out = served;

@@ -6,6 +6,7 @@
 
 #include "VornSimulator.h"
 #include "fresh_process.h"
+#include "scoped_environment.h"
 #include "win32_owners.h"
 
 namespace {
@@ -53,6 +54,19 @@ TEST(PurchaseWait, IsEndedUnboughtByWmQuitWithTheOwnerDisabledMeanwhile) {
     ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
         << "the quit was not posted again for the host's loop";
     EXPECT_EQ(7u, quit.wParam);
+}
+
+// VORN_SIMULATOR_TIME_SCALE scales the scripted delays: 5 s of purchase at 0.01 is 50 ms.
+TEST(TimeScale, ShortensThePurchaseDelay) {
+    if (!vorn::test::InChildProcess()) {
+        const vorn::test::ScopedEnvironment scale(L"VORN_SIMULATOR_TIME_SCALE", L"0.01");
+        EXPECT_EQ(vorn::test::ChildOutcome::kPassed, vorn::test::RerunThisTestInChild());
+        return;
+    }
+    VornSimulator_SetBuyDelay(5000);
+    const ULONGLONG start = GetTickCount64();
+    Vorn_Buy(nullptr, 1, 0);
+    EXPECT_LT(GetTickCount64() - start, 1500u);
 }
 
 }  // namespace
