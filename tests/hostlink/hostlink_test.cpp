@@ -172,7 +172,10 @@ TEST(Slot, RefusesZeroAndAllBitsSet) {
 class SlotHolder {
 public:
     explicit SlotHolder(uint32_t handle) {
-        const std::wstring suffix = std::to_wstring(GetCurrentProcessId());
+        // Each holder's own events: a second holder must not find the first one's set.
+        static int holders = 0;
+        const std::wstring suffix =
+            std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++holders);
         const std::wstring readyName = L"VornTestReady" + suffix;
         const std::wstring quitName = L"VornTestQuit" + suffix;
         ready_.reset(CreateEventW(nullptr, TRUE, FALSE, readyName.c_str()));
