@@ -59,15 +59,23 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
     return TRUE;
 }
 
+// How fast the simulator's scripted delays run for a host: the slow store at half its time,
+// still slow enough to click during its purchase; the slow catalog at full time, which
+// shows that the window stays responsive.
+constexpr wchar_t kHalfTime[] = L"0.5";
+constexpr wchar_t kFullTime[] = L"1";
+
 // The reference host in a process of its own, against a shipped scenario, tracing into a
 // file of the test's.
 class ReferenceHost {
 public:
     explicit ReferenceHost(const std::wstring& scenario,
-                           const std::wstring& program = vorn::win32::ExecutableFolder() + L"vorn-demo.exe")
+                           const std::wstring& program = vorn::win32::ExecutableFolder() + L"vorn-demo.exe",
+                           const wchar_t* timeScale = kHalfTime)
         : scenario_(L"VORN_SIMULATOR_SCENARIO",
                     vorn::win32::ExecutableFolder() + L"scenarios\\" + scenario),
           tracing_(L"VORN_SIMULATOR_TRACE", trace_.path()),
+          timeScale_(L"VORN_SIMULATOR_TIME_SCALE", timeScale),
           process_(vorn::win32::StartProcess(L"\"" + program + L"\" --gui")) {}
     ~ReferenceHost() {
         if (process_.process && WaitForSingleObject(process_.process.get(), 0) == WAIT_TIMEOUT) {
@@ -124,6 +132,7 @@ private:
     TempFile trace_{""};
     ScopedEnvironment scenario_;
     ScopedEnvironment tracing_;
+    ScopedEnvironment timeScale_;
     vorn::win32::UniqueProcess process_;
     HWND window_ = nullptr;
 };
@@ -204,7 +213,8 @@ TEST(ReferenceHost, AMissingStoreLibraryIsNamedAndShowsNoBuy) {
 // The offer is asked for on a worker thread: while a store blocks in Vorn_GetItems, the
 // window repaints and answers.
 TEST(ReferenceHost, StaysResponsiveWhileTheCatalogIsSlow) {
-    ReferenceHost host(L"slow-catalog.json");
+    ReferenceHost host(L"slow-catalog.json", vorn::win32::ExecutableFolder() + L"vorn-demo.exe",
+                       kFullTime);
     ASSERT_TRUE(host.Appeared());
     EXPECT_EQ(kLooking, host.Title());
     DWORD_PTR answer = 0;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -126,12 +127,32 @@ std::wstring LongUpperCase(const std::wstring& folder) {
     return path;
 }
 
+// A folder of the test's own beside a temporary file, removed again with all it holds.
+class TempFolder {
+public:
+    TempFolder() : path_(marker_.path() + L".d") {
+        std::filesystem::remove_all(L"\\\\?\\" + path_);  // one that a failed run left
+        CreateDirectoryW(path_.c_str(), nullptr);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(L"\\\\?\\" + path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::wstring& path() const { return path_; }
+
+private:
+    vorn::test::TempFile marker_{""};
+    std::wstring path_;
+};
+
 class SpelledTrace : public ::testing::TestWithParam<Spelling> {};
 
 TEST_P(SpelledTrace, KeepsEveryLineOfTwoProcessesWhole) {
-    const vorn::test::TempFile marker("");
-    const std::wstring folder = marker.path() + L".d";
-    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const TempFolder temp;
+    const std::wstring& folder = temp.path();
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder.c_str()));
     const std::wstring paths[2] = {GetParam().first(folder), GetParam().second(folder)};
     std::unique_ptr<vorn::test::ChildProcess> writers[2];
     for (int w = 0; w < 2; ++w) {
