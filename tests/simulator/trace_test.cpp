@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -127,17 +126,35 @@ std::wstring LongUpperCase(const std::wstring& folder) {
     return path;
 }
 
+// Removes `path` (in \\?\ form, so that it may be longer than MAX_PATH) and all it holds.
+void RemoveTree(const std::wstring& path) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &entry);
+    for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileW(search, &entry)) {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") {
+            continue;
+        }
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            RemoveTree(path + L"\\" + name);
+        } else {
+            DeleteFileW((path + L"\\" + name).c_str());
+        }
+    }
+    if (search != INVALID_HANDLE_VALUE) {
+        FindClose(search);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+
 // A folder of the test's own beside a temporary file, removed again with all it holds.
 class TempFolder {
 public:
     TempFolder() : path_(marker_.path() + L".d") {
-        std::filesystem::remove_all(L"\\\\?\\" + path_);  // one that a failed run left
+        RemoveTree(L"\\\\?\\" + path_);  // one that an earlier run left
         CreateDirectoryW(path_.c_str(), nullptr);
     }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(L"\\\\?\\" + path_, ignored);
-    }
+    ~TempFolder() { RemoveTree(L"\\\\?\\" + path_); }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     const std::wstring& path() const { return path_; }
