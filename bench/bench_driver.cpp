@@ -222,6 +222,15 @@ ScenarioLoads ScenarioLoading() {
     return loads;
 }
 
+// The offer whose price the text row reads: 40 units, as long as the yardstick's text.
+const vorn::simulator::Catalog& PricedOffer() {
+    static const vorn::simulator::Catalog catalog(
+        {{vorn::service::kUpgradeCategory, {vorn::simulator::TitledItem(1, L"Quillo Pro 12",
+                                                        L"USD 49.99 (incl. VAT) - upgrade pricing.",
+                                                        L"$79.99")}}});
+    return catalog;
+}
+
 // The documented way to read a text of the C interface, a size query and then the copy,
 // for a 40-unit price, against the yardstick's export that does the same with wcslen and
 // memcpy and nothing else.
@@ -229,6 +238,9 @@ Comparison PriceAgainstCopy(HMODULE service, HMODULE yardstick) {
     using TextFn = uint32_t(__cdecl*)(wchar_t*, uint32_t);
     TextFn volatile price = ProcAddress<TextFn>(service, "VornService_GetPrice");
     TextFn volatile copy = ProcAddress<TextFn>(yardstick, "Yardstick_Text");
+    // The same 40 units from the same catalog memory, given at run time.
+    ProcAddress<void(__cdecl*)(const wchar_t*)>(yardstick, "Yardstick_SetText")(
+        PricedOffer().root()->categories[0].items[0]->currentPrice);
     wchar_t buffer[64];
     uint32_t sink = 0;
     const auto read = [&](TextFn text) {
@@ -240,15 +252,6 @@ Comparison PriceAgainstCopy(HMODULE service, HMODULE yardstick) {
         Interleaved([&](int) { return NsPerCall(kCalls, [&] { read(price); }); },
                     [&](int) { return NsPerCall(kCalls, [&] { read(copy); }); });
     return sink == 12345 ? Comparison{} : figures;
-}
-
-// The offer whose price the text row reads: 40 units, as long as the yardstick's text.
-const vorn::simulator::Catalog& PricedOffer() {
-    static const vorn::simulator::Catalog catalog(
-        {{vorn::service::kUpgradeCategory, {vorn::simulator::TitledItem(1, L"Quillo Pro 12",
-                                                        L"USD 49.99 (incl. VAT) - upgrade pricing.",
-                                                        L"$79.99")}}});
-    return catalog;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // One fresh process's first selection over a catalog of N upgrade items (the best comes
-// last, so the whole catalog is read), set against the least the same work costs: a walk
-// of the same catalog that compares the category name and the keys and reads each title
-// as a number, keeping the best. Whichever runs first meets the catalog cold, so the order is
+// last, so the whole catalog is read), set against the least the same work costs: a host's
+// own walk of the same catalog, asked of the store as the DLL asks it, that compares the
+// category name and the keys and reads each title as a number with a reader of its own,
+// keeping the best (yardstick_walk.h). Whichever runs first meets the catalog cold, so the order is
 // given, and the driver alternates it from round to round:
 //   vorn_bench_select N dll-first|walk-first
 // prints "dll_ns walk_ns".
@@ -15,39 +16,13 @@
 #include "VornSimulator.h"
 #include "catalog_builder.h"
 #include "offer_selection.h"
-#include "title_number.h"
 #include "timing.h"
+#include "yardstick_walk.h"
 
 namespace {
 
 using vorn::bench::NowNs;
-using vorn::service::TextEquals;
-using vorn::service::TitleNumber;
 using namespace vorn::simulator;
-
-// What any selection must do at the least; returns the best item, so that none of the
-// work can be left out.
-const Vorn_Item* Walk(const Vorn_CategoryNode* root) {
-    const Vorn_Item* best = nullptr;
-    int32_t version = 0;
-    for (uint32_t c = 0; c < root->categoryCount; ++c) {
-        const Vorn_Category& category = root->categories[c];
-        if (!TextEquals(category.name, vorn::service::kUpgradeCategory)) {
-            continue;
-        }
-        for (uint32_t i = 0; i < category.itemCount; ++i) {
-            const Vorn_Item* item = category.items[i];
-            for (uint32_t p = 0; item != nullptr && p < item->propertyCount; ++p) {
-                if (TextEquals(item->properties[p].key, vorn::service::kTitleKey)) {
-                    const int32_t n = TitleNumber(item->properties[p].value);
-                    best = n > version ? item : best;
-                    version = n > version ? n : version;
-                }
-            }
-        }
-    }
-    return best;
-}
 
 }  // namespace
 
@@ -79,7 +54,10 @@ int main(int argc, char** argv) {
             title = VornService::Instance().GetValue(vorn::service::kTitleKey);
             dllNs = NowNs() - start;
         } else {
-            walked = Walk(catalog.root());
+            // As a host would: the catalog from the store, then its own walk.
+            const Vorn_CategoryNode* root = nullptr;
+            Vorn_GetItems(&root);
+            walked = vorn::bench::Newest(root);
             walkNs = NowNs() - start;
         }
     }

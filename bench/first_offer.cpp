@@ -15,46 +15,11 @@
 #include "module_path.h"
 #include "proc_address.h"
 #include "timing.h"
+#include "yardstick_walk.h"
 
 namespace {
 
 using vorn::win32::ProcAddress;
-
-// The version a title reads as: "Quillo Pro " and ASCII digits, 0 otherwise.
-int TitleVersion(const wchar_t* title) {
-    static const wchar_t kPrefix[] = L"Quillo Pro ";
-    const size_t prefix = std::wcslen(kPrefix);
-    if (std::wcsncmp(title, kPrefix, prefix) != 0) {
-        return 0;
-    }
-    int version = 0;
-    for (const wchar_t* digit = title + prefix; *digit >= L'0' && *digit <= L'9'; ++digit) {
-        version = version * 10 + (*digit - L'0');
-    }
-    return version;
-}
-
-const Vorn_Item* Newest(const Vorn_CategoryNode* root) {
-    const Vorn_Item* best = nullptr;
-    int bestVersion = 0;
-    for (uint32_t c = 0; root != nullptr && c < root->categoryCount; ++c) {
-        const Vorn_Category& category = root->categories[c];
-        if (std::wcscmp(category.name, L"VersionUpgrade") != 0) {
-            continue;
-        }
-        for (uint32_t i = 0; i < category.itemCount; ++i) {
-            const Vorn_Item* item = category.items[i];
-            for (uint32_t p = 0; p < item->propertyCount; ++p) {
-                if (std::wcscmp(item->properties[p].key, L"title") == 0 &&
-                    TitleVersion(item->properties[p].value) > bestVersion) {
-                    bestVersion = TitleVersion(item->properties[p].value);
-                    best = item;
-                }
-            }
-        }
-    }
-    return best;
-}
 
 const wchar_t* HostsOwnQuery(const std::wstring& folder) {
     HMODULE vorn = LoadLibraryW((folder + L"Vorn.dll").c_str());
@@ -64,7 +29,7 @@ const wchar_t* HostsOwnQuery(const std::wstring& folder) {
     }
     const Vorn_CategoryNode* root = nullptr;
     getItems(&root);
-    const Vorn_Item* offer = Newest(root);
+    const Vorn_Item* offer = vorn::bench::Newest(root);
     return offer != nullptr ? offer->currentPrice : nullptr;
 }
 

@@ -9,8 +9,10 @@
 
 static volatile LONG g_progress;
 
-/* 40 code units, as long as a price with its currency's name. */
-static const wchar_t g_text[] = L"USD 49.99 (incl. VAT) - upgrade pricing.";
+/* The text the host gives it, known only at run time, as a price in catalog memory is. */
+static const wchar_t* volatile g_text = L"";
+
+__declspec(dllexport) void __cdecl Yardstick_SetText(const wchar_t* text) { g_text = text; }
 
 BOOL WINAPI YardstickEntry(HINSTANCE module, DWORD reason, LPVOID reserved) {
     (void)module;
@@ -29,15 +31,17 @@ __declspec(dllexport) int32_t __cdecl Yardstick_Progress(void) {
     return __atomic_load_n(&g_progress, __ATOMIC_RELAXED);
 }
 
-/* The text convention of VornService_GetPrice, done as wcslen and memcpy would. */
+/* The text convention of VornService_GetPrice, done as wcslen and memcpy would, over the
+ * text that Yardstick_SetText gave. */
 __declspec(dllexport) uint32_t __cdecl Yardstick_Text(wchar_t* buffer, uint32_t capacity) {
+    const wchar_t* text = g_text;
     uint32_t length = 0;
-    while (g_text[length] != L'\0') {
+    while (text[length] != L'\0') {
         ++length;
     }
     if (buffer != NULL && capacity > length) {
         for (uint32_t i = 0; i <= length; ++i) {
-            buffer[i] = g_text[i];
+            buffer[i] = text[i];
         }
     } else if (buffer != NULL && capacity > 0) {
         buffer[0] = L'\0';
