@@ -30,7 +30,7 @@ HWND SharedHwndSlot::Read() const {
     if (!view_) {
         return nullptr;
     }
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(__atomic_load_n(Value(), __ATOMIC_RELAXED)));
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(ReadSlotValue(view_.get())));
 }
 
 void SharedHwndSlot::Write(HWND hwnd) {

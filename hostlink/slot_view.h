@@ -19,4 +19,10 @@ inline constexpr DWORD kSlotSize = sizeof(uint32_t);
 // read-only or inaccessible, or would hand out its own bytes as a window handle.
 win32::UniqueView MapSlotView(HANDLE mapping);
 
+// The handle in a view of the slot, as every reader reads it: one aligned 32-bit load,
+// since other processes write it at any time.
+inline uint32_t ReadSlotValue(const void* view) {
+    return __atomic_load_n(static_cast<const uint32_t*>(view), __ATOMIC_RELAXED);
+}
+
 }  // namespace vorn::hostlink

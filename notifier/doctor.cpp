@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console_output.h"
 #include "slot_state.h"
 #include "utf8.h"
 #include "win32_owners.h"
@@ -15,7 +16,7 @@ namespace {
 using win32::UniqueHandle;
 
 void Finding(const char* topic, const std::string& text) {
-    std::printf("vorn-notify --doctor: %s: %s\n", topic, text.c_str());
+    common::WriteLine(stdout, std::string("vorn-notify --doctor: ") + topic + ": " + text);
 }
 
 std::string Hex(uint32_t value) {

@@ -26,6 +26,7 @@
 #include "doctor.h"
 #include "service_link.h"
 #include "slot_state.h"
+#include "system_message.h"
 
 namespace {
 
@@ -42,16 +43,19 @@ std::string Hex(uint32_t value) {
     return text;
 }
 
+// Every line of the notifier, in UTF-8 (a path or a system message may hold any character).
+void Say(const std::string& text) { vorn::common::WriteLine(stdout, "vorn-notify: " + text); }
+
 void Show() {
     const SlotState slot = ReadSlot();
     if (!slot.available) {
-        std::printf("vorn-notify: the slot is not available in this session\n");
+        Say("the slot is not available in this session");
     } else if (slot.live()) {
-        std::printf("vorn-notify: slot holds %s, a live window of process %lu\n",
-                    Hex(slot.value).c_str(), slot.process);
+        Say("slot holds " + Hex(slot.value) + ", a live window of process " +
+            std::to_string(slot.process));
     } else {
-        std::printf("vorn-notify: slot holds %s, %s\n", Hex(slot.value).c_str(),
-                    slot.value == 0 ? "no window stored yet" : "not a live window");
+        Say("slot holds " + Hex(slot.value) + ", " +
+            (slot.value == 0 ? "no window stored yet" : "not a live window"));
     }
 }
 
@@ -61,27 +65,26 @@ bool Report(const std::string& call, int32_t result, DWORD error) {
     const char* undelivered = "";
     switch (result) {
     case VORN_POST_POSTED:
-        std::printf("vorn-notify: %s posted\n", call.c_str());
+        Say(call + " posted");
         return true;
     case VORN_POST_DROPPED:
-        std::printf("vorn-notify: %s dropped by the rule (the first event was 3)\n", call.c_str());
+        Say(call + " dropped by the rule (the first event was 3)");
         return true;
     case VORN_POST_NO_WINDOW:
         undelivered = "no host window is stored in the slot";
         break;
     case VORN_POST_DEAD_WINDOW:
-        std::printf("vorn-notify: %s not delivered: the slot held no live window (it now holds "
-                    "%s)\n", call.c_str(), Hex(ReadSlot().value).c_str());
+        Say(call + " not delivered: the slot held no live window (it now holds " +
+            Hex(ReadSlot().value) + ")");
         return false;
     case VORN_POST_UNAVAILABLE:
         undelivered = "the slot is not available in this session";
         break;
     default:
-        std::printf("vorn-notify: %s not delivered: the post failed (error %lu)\n", call.c_str(),
-                    error);
+        Say(call + " not delivered: the post failed (" + vorn::common::SystemMessage(error) + ")");
         return false;
     }
-    std::printf("vorn-notify: %s not delivered: %s\n", call.c_str(), undelivered);
+    Say(call + " not delivered: " + undelivered);
     return false;
 }
 
@@ -92,7 +95,7 @@ bool Linked(ServiceLink& service) {
     if (service.Load(problem)) {
         return true;
     }
-    std::printf("vorn-notify: %s\n", problem.c_str());
+    Say(problem);
     return false;
 }
 
@@ -129,13 +132,15 @@ int main() {
         if (args.size() == 1) {
             return vorn::notifier::Doctor();
         }
-        std::fprintf(stderr, "vorn-notify: --doctor takes no other arguments\n%s\n", kUsage);
+        vorn::common::WriteLine(stderr, "vorn-notify: --doctor takes no other arguments");
+        vorn::common::WriteLine(stderr, kUsage);
         return 2;
     }
     std::vector<Action> actions;
     std::string error;
     if (!vorn::notifier::ParseActions(args, actions, error)) {
-        std::fprintf(stderr, "vorn-notify: %s\n%s\n", error.c_str(), kUsage);
+        vorn::common::WriteLine(stderr, "vorn-notify: " + error);
+        vorn::common::WriteLine(stderr, kUsage);
         return 2;
     }
     ServiceLink service;

@@ -91,7 +91,7 @@ SlotState ReadSlot() {
     const UniqueView view = hostlink::MapSlotView(mapping.get());
     state.available = static_cast<bool>(view);
     if (state.available) {
-        state.value = *static_cast<const volatile uint32_t*>(view.get());
+        state.value = hostlink::ReadSlotValue(view.get());
     }
     if (state.value != 0 && IsWindow(state.window())) {
         GetWindowThreadProcessId(state.window(), &state.process);

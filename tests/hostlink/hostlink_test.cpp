@@ -26,6 +26,7 @@
 #include "process_resources.h"
 #include "process_start.h"
 #include "scoped_environment.h"
+#include "slot_view.h"
 #include "win32_owners.h"
 
 namespace {
@@ -74,7 +75,7 @@ uint32_t ReadSlot() {
         return 0;
     }
     const UniqueView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(uint32_t)));
-    return view ? *static_cast<const volatile uint32_t*>(view.get()) : 0;
+    return view ? vorn::hostlink::ReadSlotValue(view.get()) : 0;
 }
 
 HWND AsHandle(uint32_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }

@@ -5,7 +5,8 @@
 // the simulator asks for the catalog.
 //
 // The slot outlives every cycle (the process keeps the block open), so this program runs
-// in the slot tests' prefix, under their lock. It loads the DLL itself, by name.
+// in the notifier's prefix (wineprefix-notifier), under its lock, beside the slot tests'.
+// It loads the DLL itself, by name.
 //   VORN_LOAD_CYCLES=N   run N cycles instead of the default (say 100000, by hand)
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "VornSimulator.h"
 #include "fresh_process.h"
 #include "proc_address.h"
+#include "slot_view.h"
 #include "process_resources.h"
 #include "win32_owners.h"
 
@@ -134,7 +136,7 @@ TEST_P(LoadCycles, LeaveNothingBehindAfterTheFirstLoad) {
         const UniqueView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(uint32_t)));
         ASSERT_TRUE(view);
         EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window.get())),
-                  *static_cast<const volatile uint32_t*>(view.get()));
+                  vorn::hostlink::ReadSlotValue(view.get()));
     }
 }
 
