@@ -40,6 +40,47 @@ enum class Answer { kNone, kBuy, kCancel, kQuit };
 // refused scenario, a file of the tests' own, only against this build.
 enum class Group { kPlain, kDialog, kRefused };
 
+// The trace's entries and fields, by name: a typo in an expectation is a compile error.
+enum class Entry { kGetItems, kBuy, kInstall, kCallback, kScenario };
+enum class Field { kResult, kRoot, kOwner, kItemId, kReserved, kKind, kReserved1, kReserved2,
+                   kReserved3, kRecord, kReturned, kError, kInterrupted };
+
+const char* NameOf(Entry entry) {
+    static const char* const names[] = {"Vorn_GetItems", "Vorn_Buy", "Vorn_Install", "callback",
+                                        "scenario"};
+    return names[static_cast<int>(entry)];
+}
+
+const char* NameOf(Field field) {
+    static const char* const names[] = {"result", "root", "owner", "itemId", "reserved", "kind",
+                                        "reserved1", "reserved2", "reserved3", "record",
+                                        "returned", "error", "interrupted"};
+    return names[static_cast<int>(field)];
+}
+
+// What one field of a line holds: the value as the expectations write it (see FieldText),
+// or a part of it.
+struct FieldCheck {
+    Field field;
+    std::string text;
+    bool part = false;
+};
+
+FieldCheck Is(Field field, std::string value) { return {field, std::move(value), false}; }
+FieldCheck Has(Field field, std::string part) { return {field, std::move(part), true}; }
+
+// One expected entry of the trace, in order: how many lines of it (kAnyNumber: none or
+// more), and what each of them holds.
+constexpr int kAnyNumber = -1;
+
+struct Step {
+    Entry entry;
+    std::vector<FieldCheck> fields = {};
+    int times = 1;
+};
+
+Step Times(int times, Entry entry) { return {entry, {}, times}; }
+
 // A row's scenario that is no file: VORN_SIMULATOR_SCENARIO unset, or set to nothing.
 const std::wstring kNoScenario = L"(unset)";
 const std::wstring kEmptyScenario = L"";
@@ -49,9 +90,7 @@ struct ScenarioRow {
     std::wstring scenario;  // a file of bin/scenarios/, of the tests' own, or one of the above
     Answer answer;
     std::vector<std::string> output;  // what the host prints, in this order
-    // The trace's entries in order: "Entry", "Entry*N" (N of them), "Entry*" (any number),
-    // "Entry{field=value;field~part}" (the field's value, or a part of it; no blanks).
-    const char* trace;
+    std::vector<Step> trace;          // what the simulator's trace holds, in this order
     Group group = Group::kPlain;
 };
 
@@ -142,63 +181,33 @@ std::vector<TraceLine> TraceLines(const std::string& text) {
     return lines;
 }
 
-// One word of ScenarioRow::trace: the entry, how many (0 for any number), the fields.
-struct Expected {
-    std::string entry;
-    bool repeated = false;
-    size_t count = 1;
-    std::vector<std::string> fields;
-};
-
-Expected ParseExpected(const std::string& word) {
-    Expected expected;
-    const size_t brace = word.find('{');
-    std::string head = word.substr(0, brace);
-    if (const size_t star = head.find('*'); star != std::string::npos) {
-        expected.repeated = true;
-        expected.count = star + 1 < head.size() ? std::stoul(head.substr(star + 1)) : 0;
-        head.erase(star);
-    }
-    expected.entry = head;
-    if (brace != std::string::npos) {
-        std::istringstream fields(word.substr(brace + 1, word.size() - brace - 2));
-        for (std::string field; std::getline(fields, field, ';');) {
-            expected.fields.push_back(field);
-        }
-    }
-    return expected;
-}
-
-void ExpectFields(const TraceLine& line, const Expected& expected) {
-    for (const std::string& field : expected.fields) {
-        const size_t sign = field.find_first_of("=~");
-        const std::string name = field.substr(0, sign);
+void ExpectFields(const TraceLine& line, const Step& step) {
+    for (const FieldCheck& check : step.fields) {
+        const char* name = NameOf(check.field);
         const auto found = line.find(name);
-        ASSERT_NE(line.end(), found) << expected.entry << " has no " << name;
-        if (field[sign] == '=') {
-            EXPECT_EQ(field.substr(sign + 1), found->second) << expected.entry << "." << name;
+        ASSERT_NE(line.end(), found) << NameOf(step.entry) << " has no " << name;
+        if (check.part) {
+            EXPECT_NE(std::string::npos, found->second.find(check.text))
+                << NameOf(step.entry) << "." << name << " is " << found->second;
         } else {
-            EXPECT_NE(std::string::npos, found->second.find(field.substr(sign + 1)))
-                << expected.entry << "." << name;
+            EXPECT_EQ(check.text, found->second) << NameOf(step.entry) << "." << name;
         }
     }
 }
 
-// Checks `lines` against the expectation grammar of ScenarioRow::trace.
-void ExpectTrace(const std::vector<TraceLine>& lines, const std::string& words) {
-    std::istringstream stream(words);
+// Checks `lines` against the steps, in order; nothing may follow the last.
+void ExpectTrace(const std::vector<TraceLine>& lines, const std::vector<Step>& steps) {
     size_t at = 0;
-    for (std::string word; stream >> word;) {
-        const Expected expected = ParseExpected(word);
-        size_t seen = 0;
-        while (at < lines.size() && lines[at].at("entry") == expected.entry &&
-               (expected.repeated || seen < 1)) {
-            ExpectFields(lines[at], expected);
+    for (const Step& step : steps) {
+        int seen = 0;
+        while (at < lines.size() && lines[at].at("entry") == NameOf(step.entry) &&
+               (step.times == kAnyNumber || seen < step.times)) {
+            ExpectFields(lines[at], step);
             ++at;
             ++seen;
         }
-        if (!expected.repeated || expected.count > 0) {
-            EXPECT_EQ(expected.count, seen) << "lines of " << expected.entry << " before line " << at;
+        if (step.times != kAnyNumber) {
+            EXPECT_EQ(step.times, seen) << "lines of " << NameOf(step.entry) << " before line " << at;
         }
     }
     EXPECT_EQ(lines.size(), at) << "the trace goes on past what was expected";
@@ -267,48 +276,128 @@ TEST_P(ShippedScenarios, ShowWhatTheTableSays) {
     ExpectTrace(lines, row.trace);
 }
 
+// The sample's purchase going through, and its installation in twenty steps.
+const std::vector<Step> kBoughtTheSample = {{Entry::kGetItems},
+                                            {Entry::kBuy, {Is(Field::kResult, "0")}},
+                                            Times(20, Entry::kCallback),
+                                            {Entry::kInstall}};
+
 const ScenarioRow kRows[] = {
-    {"OfferAndInstall", L"offer-and-install.json", Answer::kNone,
+    {"OfferAndInstall",
+     L"offer-and-install.json",
+     Answer::kNone,
      {"offer at $49.99", "installation ended: result 0, 100 %"},
-     "Vorn_GetItems{result=0} Vorn_Buy{owner=0x00000000;itemId=1200;reserved=0;result=0} "
-     "callback*20 Vorn_Install{itemId=1200;kind=downloadEXE;reserved1=0;reserved2=0;"
-     "reserved3=0;result=0}"},
-    {"NoOffer", L"no-offer.json", Answer::kNone, {"no upgrade offer"}, "Vorn_GetItems{result=0}"},
-    {"StoreError", L"store-error.json", Answer::kNone, {"no upgrade offer"},
-     "Vorn_GetItems{result=7;root=0x00000000}"},
-    {"Declined", L"declined.json", Answer::kNone,
-     {"offer at $49.99", "the purchase did not go through"}, "Vorn_GetItems Vorn_Buy{result=2}"},
-    {"InstallFailsAt40", L"install-fails-at-40.json", Answer::kNone,
+     {{Entry::kGetItems, {Is(Field::kResult, "0")}},
+      {Entry::kBuy,
+       {Is(Field::kOwner, "0x00000000"), Is(Field::kItemId, "1200"), Is(Field::kReserved, "0"),
+        Is(Field::kResult, "0")}},
+      Times(20, Entry::kCallback),
+      {Entry::kInstall,
+       {Is(Field::kItemId, "1200"), Is(Field::kKind, "downloadEXE"), Is(Field::kReserved1, "0"),
+        Is(Field::kReserved2, "0"), Is(Field::kReserved3, "0"), Is(Field::kResult, "0")}}}},
+    {"NoOffer",
+     L"no-offer.json",
+     Answer::kNone,
+     {"no upgrade offer"},
+     {{Entry::kGetItems, {Is(Field::kResult, "0")}}}},
+    {"StoreError",
+     L"store-error.json",
+     Answer::kNone,
+     {"no upgrade offer"},
+     {{Entry::kGetItems, {Is(Field::kResult, "7"), Is(Field::kRoot, "0x00000000")}}}},
+    {"Declined",
+     L"declined.json",
+     Answer::kNone,
+     {"offer at $49.99", "the purchase did not go through"},
+     {{Entry::kGetItems}, {Entry::kBuy, {Is(Field::kResult, "2")}}}},
+    {"InstallFailsAt40",
+     L"install-fails-at-40.json",
+     Answer::kNone,
      {"installation ended: result 12, 40 %"},
-     "Vorn_GetItems Vorn_Buy callback*4 Vorn_Install{result=12}"},
+     {{Entry::kGetItems},
+      {Entry::kBuy},
+      Times(4, Entry::kCallback),
+      {Entry::kInstall, {Is(Field::kResult, "12")}}}},
     // The host stops polling when Vorn_Install has returned; callbacks may still come.
-    {"LibraryThread", L"library-thread.json", Answer::kNone, {"installation ended: result 0"},
-     "Vorn_GetItems Vorn_Buy Vorn_Install{result=0} callback*"},
-    {"OddRecords", L"odd-records.json", Answer::kNone, {"installation ended: result 0, 100 %"},
-     "Vorn_GetItems Vorn_Buy callback{record=null;returned=true} callback{record=[5,0]} "
-     "callback{record=[1,4]} callback{record=[6,4]} callback{record=[4,4]} Vorn_Install"},
-    {"SlowStore", L"slow-store.json", Answer::kNone, {"installation ended: result 0, 100 %"},
-     "Vorn_GetItems Vorn_Buy{result=0} callback*3 Vorn_Install"},
-    {"SlowCatalog", L"slow-catalog.json", Answer::kNone,
+    {"LibraryThread",
+     L"library-thread.json",
+     Answer::kNone,
+     {"installation ended: result 0"},
+     {{Entry::kGetItems},
+      {Entry::kBuy},
+      {Entry::kInstall, {Is(Field::kResult, "0")}},
+      Times(kAnyNumber, Entry::kCallback)}},
+    {"OddRecords",
+     L"odd-records.json",
+     Answer::kNone,
+     {"installation ended: result 0, 100 %"},
+     {{Entry::kGetItems},
+      {Entry::kBuy},
+      {Entry::kCallback, {Is(Field::kRecord, "null"), Is(Field::kReturned, "true")}},
+      {Entry::kCallback, {Is(Field::kRecord, "[5,0]")}},
+      {Entry::kCallback, {Is(Field::kRecord, "[1,4]")}},
+      {Entry::kCallback, {Is(Field::kRecord, "[6,4]")}},
+      {Entry::kCallback, {Is(Field::kRecord, "[4,4]")}},
+      {Entry::kInstall}}},
+    {"SlowStore",
+     L"slow-store.json",
+     Answer::kNone,
+     {"installation ended: result 0, 100 %"},
+     {{Entry::kGetItems},
+      {Entry::kBuy, {Is(Field::kResult, "0")}},
+      Times(3, Entry::kCallback),
+      {Entry::kInstall}}},
+    {"SlowCatalog",
+     L"slow-catalog.json",
+     Answer::kNone,
      {"offer at $49.99", "installation ended: result 0, 100 %"},
-     "Vorn_GetItems{result=0} Vorn_Buy{result=0} callback*20 Vorn_Install"},
-    {"InteractiveBuy", L"interactive.json", Answer::kBuy, {"installation ended: result 0, 100 %"},
-     "Vorn_GetItems Vorn_Buy{result=0} callback*20 Vorn_Install", Group::kDialog},
-    {"InteractiveCancel", L"interactive.json", Answer::kCancel, {"the purchase did not go through"},
-     "Vorn_GetItems Vorn_Buy{result=3}", Group::kDialog},
+     {{Entry::kGetItems, {Is(Field::kResult, "0")}},
+      {Entry::kBuy, {Is(Field::kResult, "0")}},
+      Times(20, Entry::kCallback),
+      {Entry::kInstall}}},
+    {"InteractiveBuy",
+     L"interactive.json",
+     Answer::kBuy,
+     {"installation ended: result 0, 100 %"},
+     kBoughtTheSample,
+     Group::kDialog},
+    {"InteractiveCancel",
+     L"interactive.json",
+     Answer::kCancel,
+     {"the purchase did not go through"},
+     {{Entry::kGetItems}, {Entry::kBuy, {Is(Field::kResult, "3")}}},
+     Group::kDialog},
     // No scenario at all: the simulator asks, so that it never passes for a store that
     // approves every purchase by itself.
-    {"NoScenarioAsks", kNoScenario, Answer::kBuy, {"installation ended: result 0, 100 %"},
-     "Vorn_GetItems Vorn_Buy{result=0} callback*20 Vorn_Install", Group::kDialog},
+    {"NoScenarioAsks",
+     kNoScenario,
+     Answer::kBuy,
+     {"installation ended: result 0, 100 %"},
+     kBoughtTheSample,
+     Group::kDialog},
     // The host quits while the dialog waits: nothing is bought, whatever the dialog returns.
-    {"InteractiveQuit", L"interactive.json", Answer::kQuit, {"the purchase did not go through"},
-     "Vorn_GetItems Vorn_Buy{interrupted=WM_QUIT;result=3}", Group::kDialog},
+    {"InteractiveQuit",
+     L"interactive.json",
+     Answer::kQuit,
+     {"the purchase did not go through"},
+     {{Entry::kGetItems},
+      {Entry::kBuy, {Is(Field::kInterrupted, "WM_QUIT"), Is(Field::kResult, "3")}}},
+     Group::kDialog},
     // A scenario that cannot be read serves nothing and says why, once. (Not a shipped one:
     // a file of the tests, which the build puts beside its scenarios.)
-    {"MisspeltKey", L"..\\test-scenarios\\misspelt-key.json", Answer::kNone, {"no upgrade offer"},
-     "scenario{error~purchse:} Vorn_GetItems{result=1;root=0x00000000}", Group::kRefused},
-    {"EmptySetting", kEmptyScenario, Answer::kNone, {"no upgrade offer"},
-     "scenario{error~VORN_SIMULATOR_SCENARIO} Vorn_GetItems{result=1}",
+    {"MisspeltKey",
+     L"..\\test-scenarios\\misspelt-key.json",
+     Answer::kNone,
+     {"no upgrade offer"},
+     {{Entry::kScenario, {Has(Field::kError, "purchse:")}},
+      {Entry::kGetItems, {Is(Field::kResult, "1"), Is(Field::kRoot, "0x00000000")}}},
+     Group::kRefused},
+    {"EmptySetting",
+     kEmptyScenario,
+     Answer::kNone,
+     {"no upgrade offer"},
+     {{Entry::kScenario, {Has(Field::kError, "VORN_SIMULATOR_SCENARIO")}},
+      {Entry::kGetItems, {Is(Field::kResult, "1")}}},
      Group::kRefused},
 };
 
@@ -435,8 +524,10 @@ TEST(DemoScenario, BuysWithItsWindowAsTheOwner) {
     std::snprintf(owner, sizeof(owner), "0x%08lX", std::stoul(output.substr(window + 15), nullptr, 16));
     const std::vector<TraceLine> lines = TraceLines(trace.Read());
     ExpectWellFormed(lines);
-    ExpectTrace(lines, "Vorn_GetItems Vorn_Buy{owner=" + std::string(owner) +
-                           ";itemId=1200} callback*20 Vorn_Install{kind=downloadEXE;result=0}");
+    ExpectTrace(lines, {{Entry::kGetItems},
+                        {Entry::kBuy, {Is(Field::kOwner, owner), Is(Field::kItemId, "1200")}},
+                        Times(20, Entry::kCallback),
+                        {Entry::kInstall, {Is(Field::kKind, "downloadEXE"), Is(Field::kResult, "0")}}});
 }
 
 }  // namespace
