@@ -1,8 +1,10 @@
 #include "sample_catalog.h"
 
+#include <optional>
 #include <vector>
 
 #include "sample_offer.h"
+#include "scenario.h"
 
 namespace vorn::simulator {
 
@@ -37,17 +39,11 @@ const Catalog& SampleCatalog() {
 VornSimulator_InstallScript SampleInstallScript() {
     constexpr uint32_t kSteps = 20;
     constexpr uint32_t kTotal = 48u * 1024u * 1024u;
-    static const std::vector<Vorn_Progress> steps = [] {
-        std::vector<Vorn_Progress> all;
-        for (uint32_t step = 1; step <= kSteps; ++step) {
-            all.push_back({kTotal / kSteps * step + (step == kSteps ? kTotal % kSteps : 0), kTotal});
-        }
-        return all;
-    }();
+    static const std::vector<std::optional<Vorn_Progress>> steps = EvenSteps(kSteps, kTotal);
     static const std::vector<const Vorn_Progress*> records = [] {
         std::vector<const Vorn_Progress*> all;
-        for (const Vorn_Progress& step : steps) {
-            all.push_back(&step);
+        for (const std::optional<Vorn_Progress>& step : steps) {
+            all.push_back(&*step);
         }
         return all;
     }();

@@ -99,16 +99,6 @@ std::vector<std::optional<Vorn_Progress>> Records(const JsonNode& json, const st
     return records;
 }
 
-// `steps` records evenly up to `total`, the last one exactly at it.
-std::vector<std::optional<Vorn_Progress>> EvenSteps(uint32_t steps, uint32_t total) {
-    std::vector<std::optional<Vorn_Progress>> records;
-    for (uint32_t step = 1; step <= steps; ++step) {
-        records.emplace_back(
-            Vorn_Progress{static_cast<uint32_t>(uint64_t{total} * step / steps), total});
-    }
-    return records;
-}
-
 VornSimulator_InstallThread Thread(const JsonNode& json, const std::string& place) {
     const std::string& name = Text(json, place);
     if (name == "caller") {
@@ -216,6 +206,15 @@ std::unique_ptr<Scenario> ReadScenario(const JsonNode& root, const std::wstring&
 }
 
 }  // namespace
+
+std::vector<std::optional<Vorn_Progress>> EvenSteps(uint32_t steps, uint32_t total) {
+    std::vector<std::optional<Vorn_Progress>> records;
+    for (uint32_t step = 1; step <= steps; ++step) {
+        records.emplace_back(
+            Vorn_Progress{static_cast<uint32_t>(uint64_t{total} * step / steps), total});
+    }
+    return records;
+}
 
 std::unique_ptr<Scenario> LoadScenarioFile(const std::wstring& path, std::string& error) {
     return LoadJsonFile(path, "scenario files", kMaxCatalogFileMiB, error,

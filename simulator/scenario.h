@@ -58,6 +58,10 @@ struct Scenario {
     InstallPlan install;
 };
 
+// `steps` progress records evenly up to `total`, the last one exactly at it: the one steps
+// formula, of the scenario files' "steps" and of the sample installation.
+std::vector<std::optional<Vorn_Progress>> EvenSteps(uint32_t steps, uint32_t total);
+
 // The scenario in `path`, or null with `error` set to one line: the file, the place in it
 // and what is wrong there.
 std::unique_ptr<Scenario> LoadScenarioFile(const std::wstring& path, std::string& error);
