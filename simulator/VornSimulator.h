@@ -103,6 +103,20 @@ VORN_API void __cdecl VornSimulator_SetBuyResult(Vorn_Result result);
  * it (0 unless set: it returns at once). */
 VORN_API void __cdecl VornSimulator_SetBuyDelay(uint32_t delayMs);
 
+/* Since 1.2.0. From now on Vorn_Buy shows the simulator's modal purchase dialog (`modal`
+ * true) or none; Cancel in it yields `cancelResult`. A scenario's "dialog" and
+ * "cancelResult". */
+VORN_API void __cdecl VornSimulator_SetBuyDialog(bool modal, Vorn_Result cancelResult);
+
+/* Since 1.2.0. From now on each Vorn_GetItems blocks its caller for `delayMs`, pumping
+ * nothing, as a slow store would. A scenario's "getItemsDelayMs". */
+VORN_API void __cdecl VornSimulator_SetGetItemsDelay(uint32_t delayMs);
+
+/* Since 1.2.0. The installation script in force stops after `records` progress records,
+ * as an installation that fails part-way (UINT32_MAX: never). A scenario's "stopAfter";
+ * VornSimulator_SetInstallScript sets it back to never. */
+VORN_API void __cdecl VornSimulator_SetInstallStopAfter(uint32_t records);
+
 /* At process exit, once the DLLs that use the simulator have gone, writes its call counts
  * to the file `path` (replaced), one line per entry point: "Vorn_GetItems 2" and so on.
  * The last path given counts; null writes nothing. */

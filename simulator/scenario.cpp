@@ -117,7 +117,8 @@ VornSimulator_InstallThread Thread(const JsonNode& json, const std::string& plac
 InstallPlan Install(const JsonNode& json, const std::string& place) {
     Expect(json, place, JsonType::kObject, "an object");
     OnlyKnownKeys(json, place,
-                  {"records", "steps", "total", "stepDelayMs", "thread", "stopAfter", "result"});
+                  {"records", "steps", "total", "stepDelayMs", "thread", "stopAfter",
+                   "waitForRelease", "result"});
     InstallPlan plan;
     const JsonNode* steps = json.Find("steps");
     if (const JsonNode* records = json.Find("records")) {
@@ -141,6 +142,10 @@ InstallPlan Install(const JsonNode& json, const std::string& place) {
     }
     if (const JsonNode* thread = json.Find("thread")) {
         plan.thread = Thread(*thread, place + ".thread");
+    }
+    if (const JsonNode* wait = json.Find("waitForRelease")) {
+        Expect(*wait, place + ".waitForRelease", JsonType::kBoolean, "true or false");
+        plan.waitForRelease = wait->boolean;
     }
     if (const JsonNode* stop = json.Find("stopAfter")) {
         plan.stopAfter = Unsigned32(*stop, place + ".stopAfter");

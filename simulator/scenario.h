@@ -16,6 +16,7 @@
 //                  "stepDelayMs": 100,           the pause before each record
 //                  "thread": "caller",           or "library", or "library-after-return"
 //                  "stopAfter": 4,               records made before it stops part-way
+//                  "waitForRelease": false,      wait for VornSimulator_ReleaseInstalls first
 //                  "result": 0 } }               what Vorn_Install yields
 //
 // Results are signed 32-bit integers (unsigned ones up to 2^32 - 1 are taken as their
@@ -46,6 +47,7 @@ struct InstallPlan {
     std::optional<VornSimulator_InstallThread> thread;
     std::optional<uint32_t> stepDelayMs;
     std::optional<uint32_t> stopAfter;
+    std::optional<bool> waitForRelease;
     std::optional<Vorn_Result> result;
 };
 

@@ -150,6 +150,7 @@ void ApplyInstallPlan(const vorn::simulator::InstallPlan& plan, Script& script) 
     script.thread = plan.thread.value_or(script.thread);
     script.stepDelayMs = plan.stepDelayMs.value_or(script.stepDelayMs);
     script.stopAfter = plan.stopAfter.value_or(script.stopAfter);
+    script.waitForRelease = plan.waitForRelease.value_or(script.waitForRelease);
     script.result = plan.result.value_or(script.result);
 }
 
@@ -557,6 +558,30 @@ void __cdecl VornSimulator_SetBuyDelay(uint32_t delayMs) {
     Lock lock(state.mutex);
     Chosen(state);
     state.purchase.delayMs = delayMs;
+}
+
+void __cdecl VornSimulator_SetBuyDialog(bool modal, Vorn_Result cancelResult) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    Chosen(state);
+    state.purchase.modalDialog = modal;
+    state.purchase.cancelResult = cancelResult;
+}
+
+void __cdecl VornSimulator_SetGetItemsDelay(uint32_t delayMs) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    Chosen(state);
+    state.getItemsDelayMs = delayMs;
+}
+
+void __cdecl VornSimulator_SetInstallStopAfter(uint32_t records) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    Chosen(state);
+    if (state.script) {
+        state.script->stopAfter = records;
+    }
 }
 
 void __cdecl VornSimulator_WriteCallCountsAtExit(const wchar_t* path) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <thread>
+
 #include "VornSimulator.h"
 #include "fresh_process.h"
 #include "scoped_environment.h"
@@ -54,6 +56,40 @@ TEST(PurchaseWait, IsEndedUnboughtByWmQuitWithTheOwnerDisabledMeanwhile) {
     ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
         << "the quit was not posted again for the host's loop";
     EXPECT_EQ(7u, quit.wParam);
+}
+
+// Every knob of a scenario file exists in the control too: the dialog and its cancel
+// result, the catalog's delay, an installation that stops part-way.
+TEST(Control, SetsTheDialogTheCatalogDelayAndTheStop) {
+    VORN_IN_FRESH_PROCESS();
+    VornSimulator_SetBuyDialog(true, 7);
+    std::thread cancel([] {
+        for (int tries = 0; tries < 500; ++tries) {
+            if (HWND dialog = FindWindowW(L"#32770", L"Store simulator - not for shipping")) {
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                return;
+            }
+            Sleep(10);
+        }
+    });
+    EXPECT_EQ(7, Vorn_Buy(nullptr, 1, 0)) << "Cancel yields the cancel result";
+    cancel.join();
+
+    VornSimulator_SetGetItemsDelay(300);
+    const ULONGLONG start = GetTickCount64();
+    Vorn_GetItems(nullptr);
+    EXPECT_GE(GetTickCount64() - start, 250u);
+
+    static const Vorn_Progress steps[] = {{1, 4}, {2, 4}, {3, 4}, {4, 4}};
+    const Vorn_Progress* records[] = {&steps[0], &steps[1], &steps[2], &steps[3]};
+    const VornSimulator_InstallScript script = {records, 4, VORN_SIMULATOR_ON_CALLER, false, 0, 12};
+    VornSimulator_SetInstallScript(&script);
+    VornSimulator_SetInstallStopAfter(2);
+    static int callbacks = 0;
+    const auto count = [](void*, const Vorn_Progress*, void*) -> bool { return ++callbacks > 0; };
+    alignas(8) unsigned char scratch[8];
+    EXPECT_EQ(12, Vorn_Install(1, L"downloadEXE", 0, 0, 0, count, scratch));
+    EXPECT_EQ(2, callbacks) << "two records, then it stopped";
 }
 
 // VORN_SIMULATOR_TIME_SCALE scales the scripted delays: 5 s of purchase at 0.01 is 50 ms.

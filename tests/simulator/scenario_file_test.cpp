@@ -36,6 +36,8 @@ const RefusedCase kRefusedCases[] = {
     // the whole of it.
     {"PurchaseThenNulAndGarbage", std::string("{\"purchase\":{\"result\":0}}\0garbage", 34),
      "line 1, column 26: a NUL byte, which a JSON text never holds"},
+    {"WaitForReleaseAsText", R"({"install": {"waitForRelease": "yes"}})",
+     "install.waitForRelease: expected true or false, got string"},
     {"CatalogDelayAsText", R"({"getItemsDelayMs": "5"})",
      "getItemsDelayMs: expected an unsigned 32-bit integer, got string"},
     {"MisspeltPurchaseKey", R"({"purchase": {"delay": 5}})",
@@ -105,7 +107,8 @@ TEST(Scenario, ReadsEveryField) {
         "getItemsResult": -5, "getItemsDelayMs": 40,
         "purchase": {"result": 4294967295, "delayMs": 250, "dialog": "modal", "cancelResult": 3},
         "install": {"records": [[1, 4], null, [9, 0]], "stepDelayMs": 20,
-                    "thread": "library-after-return", "stopAfter": 2, "result": -12}})");
+                    "thread": "library-after-return", "stopAfter": 2, "waitForRelease": true,
+                    "result": -12}})");
     ASSERT_NE(nullptr, scenario);
     ASSERT_NE(nullptr, scenario->catalog);
     EXPECT_EQ(7u, scenario->catalog->root()->categories[0].items[0]->id);
@@ -124,6 +127,7 @@ TEST(Scenario, ReadsEveryField) {
     EXPECT_EQ(20u, scenario->install.stepDelayMs.value());
     EXPECT_EQ(VORN_SIMULATOR_AFTER_RETURN, scenario->install.thread.value());
     EXPECT_EQ(2u, scenario->install.stopAfter.value());
+    EXPECT_TRUE(scenario->install.waitForRelease.value());
     EXPECT_EQ(-12, scenario->install.result.value());
 }
 
