@@ -1,68 +1,24 @@
-// The simulator purchase library, the store simulator: serves a catalog held in memory,
-// runs scripted installations, records how it was called and, when asked, traces every
-// call. What it serves comes from a scenario file, from the in-process control of
-// VornSimulator.h, or else from its sample.
-#include <windows.h>
+// The store simulator's state (state.h): how it is made from a scenario file or the sample,
+// the scripted installations and the purchase's waits.
+#include "state.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <cwchar>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <string>
 #include <thread>
-#include <vector>
 
-#include "VornSimulator.h"
 #include "catalog_file.h"
 #include "environment.h"
 #include "purchase_dialog.h"
 #include "sample_catalog.h"
-#include "scenario.h"
 #include "trace.h"
 #include "win32_owners.h"
 
-namespace {
-
-using vorn::simulator::TraceFields;
-using vorn::simulator::TraceLine;
+namespace vorn::simulator {
 
 constexpr wchar_t kNotForShipping[] = L"Store simulator - not for shipping";
 
 // What Vorn_GetItems and Vorn_Buy yield when the scenario could not be read: a host then
 // sees no offer and no purchase.
 constexpr Vorn_Result kScenarioRefused = 1;
-
-constexpr uint32_t kNoStop = UINT32_MAX;
-
-struct Script {
-    std::vector<std::optional<Vorn_Progress>> records;
-    VornSimulator_InstallThread thread = VORN_SIMULATOR_ON_CALLER;
-    bool waitForRelease = false;
-    uint32_t stepDelayMs = 0;
-    uint32_t stopAfter = kNoStop;  // records made before the installation stops
-    Vorn_Result result = VORN_OK;
-};
-
-struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    const Vorn_CategoryNode* catalog = nullptr;
-    Vorn_Result getItemsResult = VORN_OK;
-    uint32_t getItemsDelayMs = 0;
-    vorn::simulator::PurchasePlan purchase;
-    std::optional<Script> script;
-    bool released = false;
-    uint32_t calls[VORN_SIMULATOR_ENTRY_COUNT] = {};
-    uint32_t installsDone = 0;
-    uint32_t falseCallbacks = 0;
-    std::optional<VornSimulator_BuyCall> lastBuy;
-    std::optional<VornSimulator_InstallCall> lastInstall;
-    std::unique_ptr<vorn::simulator::Scenario> scenario;  // owns the catalog it serves
-    // Neither a scenario file nor the control has said what to do: purchases ask.
-    bool askedForNothing = false;
-};
 
 // The control says what to do from now on: what it leaves unsaid no longer asks.
 void Chosen(State& state) {
@@ -205,14 +161,11 @@ State* NewState() {
     return state;
 }
 
-// Never destroyed: installations may still be running on other threads while the process
-// ends, and the catalog is served for the life of the process.
 State& TheState() {
     static State& state = *NewState();
     return state;
 }
 
-using Lock = std::unique_lock<std::mutex>;
 
 void Count(VornSimulator_Entry entry) {
     State& state = TheState();
@@ -283,13 +236,6 @@ void RunScript(const Script& script, Vorn_ProgressCallback callback, void* scrat
     state.changed.notify_all();
 }
 
-template <typename Predicate>
-bool WaitFor(uint32_t timeoutMs, Predicate predicate) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    return state.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return predicate(state); });
-}
 
 // What a modal purchase dialog does to the thread that runs it: its messages are
 // dispatched, the host's window procedures among them, until the purchase is over. False
@@ -396,266 +342,4 @@ void PinUnlessAsked() {
                        reinterpret_cast<LPCWSTR>(&PinUnlessAsked), &self);
 }
 
-}  // namespace
-
-extern "C" {
-
-Vorn_Result __cdecl Vorn_GetItems(const Vorn_CategoryNode** out) {
-    Count(VORN_SIMULATOR_GET_ITEMS);
-    State& state = TheState();
-    Vorn_Result result;
-    const Vorn_CategoryNode* served;
-    uint32_t delayMs;
-    {
-        Lock lock(state.mutex);
-        served = state.catalog;
-        result = state.getItemsResult;
-        delayMs = state.getItemsDelayMs;
-    }
-    // A store that blocks its caller, as a slow one would: no messages are pumped.
-    if (delayMs > 0) {
-        Sleep(Scaled(delayMs));
-    }
-    if (out != nullptr) {
-        *out = served;
-    }
-    TraceLine("Vorn_GetItems", TraceFields()
-                                   .Hex("out", out)
-                                   .Hex("root", out != nullptr ? served : nullptr)
-                                   .Number("result", result));
-    return result;
-}
-
-Vorn_Result __cdecl Vorn_Buy(void* owner, uint32_t itemId, uint32_t reserved) {
-    Count(VORN_SIMULATOR_BUY);
-    State& state = TheState();
-    vorn::simulator::PurchasePlan plan;
-    std::wstring offer;
-    {
-        Lock lock(state.mutex);
-        state.lastBuy = VornSimulator_BuyCall{owner, itemId, reserved};
-        plan = state.purchase;
-        offer = vorn::simulator::DescribeItem(state.catalog, itemId);
-    }
-    Vorn_Result result = plan.result;
-    TraceFields fields;
-    fields.Hex("owner", owner).Number("itemId", itemId).Number("reserved", reserved);
-    if (!WaitForThePurchase(plan, static_cast<HWND>(owner), offer, result)) {
-        result = plan.cancelResult;
-        fields.Text("interrupted", std::string("WM_QUIT"));
-    }
-    TraceLine("Vorn_Buy", fields.Number("result", result));
-    return result;
-}
-
-Vorn_Result __cdecl Vorn_Install(uint32_t itemId, const wchar_t* kind, uint32_t reserved1,
-                                 uint32_t reserved2, uint32_t reserved3,
-                                 Vorn_ProgressCallback callback, void* scratch) {
-    State& state = TheState();
-    std::optional<Script> script;
-    {
-        Lock lock(state.mutex);
-        state.lastInstall =
-            RecordInstall(itemId, kind, reserved1, reserved2, reserved3, callback, scratch);
-        script = state.script;
-    }
-    Count(VORN_SIMULATOR_INSTALL);
-    Vorn_Result result = VORN_OK;
-    if (script) {
-        switch (script->thread) {
-        case VORN_SIMULATOR_ON_CALLER:
-            RunScript(*script, callback, scratch);
-            break;
-        case VORN_SIMULATOR_ON_OWN_THREAD:
-            std::thread(RunScript, *script, callback, scratch).join();
-            break;
-        case VORN_SIMULATOR_AFTER_RETURN:
-            // The scratch area is the caller's and is gone once we return.
-            std::thread(RunScript, *script, callback, nullptr).detach();
-            break;
-        }
-        result = script->result;
-    }
-    TraceLine("Vorn_Install", TraceFields()
-                                  .Number("itemId", itemId)
-                                  .Text("kind", kind)
-                                  .Number("reserved1", reserved1)
-                                  .Number("reserved2", reserved2)
-                                  .Number("reserved3", reserved3)
-                                  .Hex("callback", reinterpret_cast<const void*>(callback))
-                                  .Hex("scratch", scratch)
-                                  .Number("result", result));
-    return result;
-}
-
-Vorn_Result __cdecl Vorn_Initialize(void) {
-    Count(VORN_SIMULATOR_INITIALIZE);
-    TraceLine("Vorn_Initialize", TraceFields().Number("result", VORN_OK));
-    return VORN_OK;
-}
-
-void __cdecl Vorn_Uninitialize(void) {
-    Count(VORN_SIMULATOR_UNINITIALIZE);
-    TraceLine("Vorn_Uninitialize", TraceFields());
-}
-
-void __cdecl VornSimulator_Reset(void) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    Chosen(state);
-    state.catalog = nullptr;
-    state.getItemsResult = VORN_OK;
-    state.getItemsDelayMs = 0;
-    state.purchase = vorn::simulator::PurchasePlan();
-    state.script.reset();
-    state.released = false;
-    for (uint32_t& count : state.calls) {
-        count = 0;
-    }
-    state.installsDone = 0;
-    state.falseCallbacks = 0;
-    state.lastBuy.reset();
-    state.lastInstall.reset();
-}
-
-void __cdecl VornSimulator_SetCatalog(const Vorn_CategoryNode* root, Vorn_Result result) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    Chosen(state);
-    state.catalog = root;
-    state.getItemsResult = result;
-}
-
-bool __cdecl VornSimulator_LoadCatalogFile(const wchar_t* path, char* error, uint32_t errorSize) {
-    static std::vector<std::unique_ptr<vorn::simulator::Catalog>> loaded;
-    std::string message = "no file named";
-    std::unique_ptr<vorn::simulator::Catalog> catalog =
-        path != nullptr ? vorn::simulator::LoadCatalogFile(path, message) : nullptr;
-    if (catalog == nullptr) {
-        if (error != nullptr && errorSize > 0) {
-            lstrcpynA(error, message.c_str(), static_cast<int>(errorSize));
-        }
-        return false;
-    }
-    State& state = TheState();
-    Lock lock(state.mutex);
-    Chosen(state);
-    loaded.push_back(std::move(catalog));
-    state.catalog = loaded.back()->root();
-    state.getItemsResult = VORN_OK;
-    return true;
-}
-
-void __cdecl VornSimulator_SetBuyResult(Vorn_Result result) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    Chosen(state);
-    state.purchase.result = result;
-}
-
-void __cdecl VornSimulator_SetBuyDelay(uint32_t delayMs) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    Chosen(state);
-    state.purchase.delayMs = delayMs;
-}
-
-void __cdecl VornSimulator_SetBuyDialog(bool modal, Vorn_Result cancelResult) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    Chosen(state);
-    state.purchase.modalDialog = modal;
-    state.purchase.cancelResult = cancelResult;
-}
-
-void __cdecl VornSimulator_SetGetItemsDelay(uint32_t delayMs) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    Chosen(state);
-    state.getItemsDelayMs = delayMs;
-}
-
-void __cdecl VornSimulator_SetInstallStopAfter(uint32_t records) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    Chosen(state);
-    if (state.script) {
-        state.script->stopAfter = records;
-    }
-}
-
-void __cdecl VornSimulator_WriteCallCountsAtExit(const wchar_t* path) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    CallCountsFile() = path != nullptr ? path : L"";
-}
-
-void __cdecl VornSimulator_SetInstallScript(const VornSimulator_InstallScript* script) {
-    std::optional<Script> copy = CopyScript(script);
-    State& state = TheState();
-    Lock lock(state.mutex);
-    Chosen(state);
-    state.script = std::move(copy);
-}
-
-void __cdecl VornSimulator_ReleaseInstalls(void) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    state.released = true;
-    state.changed.notify_all();
-}
-
-bool __cdecl VornSimulator_WaitForCalls(VornSimulator_Entry entry, uint32_t count,
-                                      uint32_t timeoutMs) {
-    return entry < VORN_SIMULATOR_ENTRY_COUNT &&
-           WaitFor(timeoutMs, [&](const State& state) { return state.calls[entry] >= count; });
-}
-
-bool __cdecl VornSimulator_WaitForInstallsDone(uint32_t count, uint32_t timeoutMs) {
-    return WaitFor(timeoutMs, [&](const State& state) { return state.installsDone >= count; });
-}
-
-uint32_t __cdecl VornSimulator_FalseCallbackCount(void) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    return state.falseCallbacks;
-}
-
-uint32_t __cdecl VornSimulator_CallCount(VornSimulator_Entry entry) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    return entry < VORN_SIMULATOR_ENTRY_COUNT ? state.calls[entry] : 0;
-}
-
-bool __cdecl VornSimulator_LastBuy(VornSimulator_BuyCall* out) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    if (out != nullptr && state.lastBuy) {
-        *out = *state.lastBuy;
-    }
-    return state.lastBuy.has_value();
-}
-
-bool __cdecl VornSimulator_LastInstall(VornSimulator_InstallCall* out) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    if (out != nullptr && state.lastInstall) {
-        *out = *state.lastInstall;
-    }
-    return state.lastInstall.has_value();
-}
-
-}  // extern "C"
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE /*module*/, DWORD reason, LPVOID reserved) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        vorn::simulator::StartTraceClock();
-        PinUnlessAsked();
-    }
-    // A non-null `reserved` on detach is process exit: the DLLs that use the simulator have
-    // been detached first.
-    if (reason == DLL_PROCESS_DETACH && reserved != nullptr) {
-        WriteCallCounts();
-    }
-    return TRUE;
-}
+}  // namespace vorn::simulator
