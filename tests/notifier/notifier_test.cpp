@@ -30,6 +30,7 @@ enum class SlotSituation {
     kEmpty,           // a block that holds 0
     kLiveWindow,      // this thread's window, answering what is sent to it
     kHungWindow,      // a window whose thread neither pumps nor answers
+    kGoneWhenAsked,   // a window destroyed as soon as something is sent to it
     kDeadWindow,      // a window that has been destroyed
     kMutex,           // the name held by objects of other kinds
     kEvent,
@@ -53,15 +54,24 @@ constexpr wchar_t kNotifierWithoutStoreLibrary[] = L"..\\notifier-with-service\\
 
 void PrintTo(const NotifierCase& c, std::ostream* os) { *os << c.name; }
 
-// A window whose thread does not pump: it is blocked until the object goes.
+// A window whose thread does not pump: it is blocked until the object goes. With
+// `goneWhenAsked`, the thread destroys the window as soon as a message is sent to it,
+// without answering: the sender's wait ends because the window went, not on time-out.
 class HungWindow {
 public:
-    HungWindow() : release_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    explicit HungWindow(bool goneWhenAsked = false)
+        : release_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
         const UniqueHandle created(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        thread_ = std::thread([this, &created] {
-            const vorn::win32::UniqueWindow window = vorn::win32::CreateMessageWindow();
+        thread_ = std::thread([this, &created, goneWhenAsked] {
+            vorn::win32::UniqueWindow window = vorn::win32::CreateMessageWindow();
             value_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window.get()));
             SetEvent(created.get());
+            HANDLE release = release_.get();
+            if (goneWhenAsked &&
+                MsgWaitForMultipleObjects(1, &release, FALSE, 30000, QS_SENDMESSAGE) ==
+                    WAIT_OBJECT_0 + 1) {
+                window.reset();
+            }
             WaitForSingleObject(release_.get(), INFINITE);
         });
         WaitForSingleObject(created.get(), 10000);
@@ -113,8 +123,9 @@ TEST_P(Notifier, ExitsWithWhetherItsNotificationsArrived) {
     const SlotSituation situation = GetParam().situation;
     if (situation == SlotSituation::kLiveWindow) {
         stored = window.value();
-    } else if (situation == SlotSituation::kHungWindow) {
-        hung = std::make_unique<HungWindow>();
+    } else if (situation == SlotSituation::kHungWindow ||
+               situation == SlotSituation::kGoneWhenAsked) {
+        hung = std::make_unique<HungWindow>(situation == SlotSituation::kGoneWhenAsked);
         stored = hung->value();
     } else if (situation == SlotSituation::kDeadWindow) {
         stored = MessageWindow().value();
@@ -157,6 +168,10 @@ const NotifierCase kNotifierCases[] = {
     {"DoctorLiveWindow", SlotSituation::kLiveWindow, L"--doctor", 0, {},
      {"slot: available", "is a live window of process", "notifier_tests.exe", "thread: responds",
       "integrity: the window's process runs at 0x00003000, this one at 0x00003000"}},
+    // A window destroyed between the doctor's reads: the call failed at once, it did not
+    // time out.
+    {"DoctorWindowGoneWhileLooking", SlotSituation::kGoneWhenAsked, L"--doctor", 1, {},
+     {"is a live window of process", "window: was destroyed while the doctor looked at it"}},
     {"DoctorHungWindow", SlotSituation::kHungWindow, L"--doctor", 3, {},
      {"is a live window of process", "thread: does not respond within 500 ms"}},
     {"DoctorDeadWindow", SlotSituation::kDeadWindow, L"--doctor", 1, {}, {"is not a window"}},
