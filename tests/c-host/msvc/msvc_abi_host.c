@@ -1,7 +1,7 @@
 /* A host of the MSVC ABI in plain C, built by clang for i686-pc-windows-msvc and linked by
  * lld-link with /SAFESEH against VornService.lib, as an MSVC host links: it calls every C
  * export through the import library. It compiles the shipped VornService.h as it is, with
- * mingw-w64's Windows headers standing in for the SDK's, under -Wall -Wextra -pedantic. It
+ * mingw-w64's Windows headers in place of the SDK's, under -Wall -Wextra -pedantic. It
  * has no C runtime (there is none here for that target): its own entry point and its own
  * output. Runs against the simulator's sample offer and installation. Exit code 0 when
  * every check passed, after printing "every check passed"; otherwise 1, after naming each
