@@ -164,6 +164,25 @@ private:
     std::wstring path_;
 };
 
+// The same file through a folder and through a symbolic link to it; empty when the system
+// makes no link here that leads to the folder's files (Wine's does not).
+std::wstring InRealFolder(const std::wstring& folder) {
+    CreateDirectoryW((folder + L"\\real").c_str(), nullptr);
+    return folder + L"\\real\\trace.jsonl";
+}
+std::wstring ThroughLink(const std::wstring& folder) {
+    InRealFolder(folder);
+    const std::wstring link = folder + L"\\link";
+    if (!CreateSymbolicLinkW(link.c_str(), (folder + L"\\real").c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+        return L"";
+    }
+    const vorn::win32::UniqueHandle probe(CreateFileW((folder + L"\\real\\probe").c_str(),
+                                                      GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                                      nullptr));
+    const bool leads = GetFileAttributesW((link + L"\\probe").c_str()) != INVALID_FILE_ATTRIBUTES;
+    return leads ? link + L"\\trace.jsonl" : L"";
+}
+
 class SpelledTrace : public ::testing::TestWithParam<Spelling> {};
 
 TEST_P(SpelledTrace, KeepsEveryLineOfTwoProcessesWhole) {
@@ -171,6 +190,9 @@ TEST_P(SpelledTrace, KeepsEveryLineOfTwoProcessesWhole) {
     const std::wstring& folder = temp.path();
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder.c_str()));
     const std::wstring paths[2] = {GetParam().first(folder), GetParam().second(folder)};
+    if (paths[0].empty() || paths[1].empty()) {
+        GTEST_SKIP() << "no symbolic link that leads to the folder can be made here";
+    }
     std::unique_ptr<vorn::test::ChildProcess> writers[2];
     for (int w = 0; w < 2; ++w) {
         const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", paths[w]);
@@ -190,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(Spellings, SpelledTrace,
                          ::testing::Values(Spelling{"PlainAndExtended", Plain, Extended},
                                            Spelling{"PastMaxPath", LongExtended, LongExtended},
                                            Spelling{"PastMaxPathInOtherCase", LongExtended,
-                                                    LongUpperCase}),
+                                                    LongUpperCase},
+                                           Spelling{"ThroughASymbolicLink", InRealFolder,
+                                                    ThroughLink}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- A process that ends, one that keeps the lock -------------------------------------------
