@@ -8,13 +8,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/read_pe.cmake)
 vorn_read_pe(-p)
 vorn_export_table(exported)
 
-file(STRINGS ${DEF} def_lines REGEX "^[ \t]+[^ \t;]+ @[0-9]+")
-set(defined "")
-foreach(line IN LISTS def_lines)
-  string(REGEX MATCH "^[ \t]+([^ \t]+) @([0-9]+)" _ "${line}")
-  list(APPEND defined "${CMAKE_MATCH_1}@${CMAKE_MATCH_2}")
-endforeach()
-list(SORT defined)
+vorn_def_table(${DEF} defined)
 
 # "NAME@ORDINAL" of a table, or "NAME@" where 1.0 fixed none.
 function(frozen_exports file out)

@@ -31,3 +31,16 @@ macro(vorn_export_table out)
   endforeach()
   list(SORT ${out})
 endmacro()
+
+# vorn_def_table(DEF OUT): the exports of the module-definition file DEF with their
+# ordinals, as a sorted list of "NAME@ORDINAL".
+function(vorn_def_table def out)
+  file(STRINGS ${def} lines REGEX "^[ \t]+[^ \t;]+ @[0-9]+")
+  set(entries "")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^[ \t]+([^ \t]+) @([0-9]+)" _ "${line}")
+    list(APPEND entries "${CMAKE_MATCH_1}@${CMAKE_MATCH_2}")
+  endforeach()
+  list(SORT entries)
+  set(${out} ${entries} PARENT_SCOPE)
+endfunction()
