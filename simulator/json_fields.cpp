@@ -26,12 +26,14 @@ void Expect(const JsonNode& json, const std::string& place, JsonType type, const
 const JsonNode& Member(const JsonNode& json, const char* key, const std::string& place,
                        JsonType type, const char* what) {
     Expect(json, place, JsonType::kObject, "an object");
-    const std::string where = PlaceOf(place, key);
+    // The member's place is spelled out only for a message: a catalog has many members.
     const JsonNode* member = json.Find(key);
     if (member == nullptr) {
-        throw BadField(where, "missing");
+        throw BadField(PlaceOf(place, key), "missing");
     }
-    Expect(*member, where, type, what);
+    if (member->type != type) {
+        Expect(*member, PlaceOf(place, key), type, what);
+    }
     return *member;
 }
 
