@@ -1,6 +1,6 @@
 // The rule that drops one upgrade event: when the first NotifyUpgradeEvent call of a
 // process carried event 3, its second call is not posted. A pure function over what the
-// process has counted, so that the DLL and vorn-notify follow one rule.
+// process has counted, apart from the counting itself.
 #pragma once
 
 #include <cstdint>

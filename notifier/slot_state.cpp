@@ -75,16 +75,6 @@ std::string KindByOpening() {
 
 }  // namespace
 
-const char* SlotState::whyUndeliverable() const {
-    if (!available) {
-        return "the slot is not available in this session";
-    }
-    if (value == 0) {
-        return "no host window is stored in the slot";
-    }
-    return live() ? nullptr : "the slot holds no live window";
-}
-
 SlotState ReadSlot() {
     SlotState state;
     const UniqueHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, VORN_HWND_SLOT_NAME));

@@ -15,8 +15,6 @@ struct SlotState {
 
     HWND window() const { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
     bool live() const { return process != 0; }
-    // Why a notification cannot reach a host window; null when it can.
-    const char* whyUndeliverable() const;
 };
 
 SlotState ReadSlot();
