@@ -19,12 +19,6 @@ void Finding(const char* topic, const std::string& text) {
     common::WriteLine(stdout, std::string("vorn-notify --doctor: ") + topic + ": " + text);
 }
 
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(value));
-    return text;
-}
-
 std::string ImagePath(DWORD process) {
     const UniqueHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
     wchar_t path[MAX_PATH] = L"";

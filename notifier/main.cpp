@@ -33,15 +33,10 @@ namespace {
 const char kUsage[] = "usage: vorn-notify [CODE | --unsupported | --show]... | --doctor";
 
 using vorn::notifier::Action;
+using vorn::notifier::Hex;
 using vorn::notifier::ReadSlot;
 using vorn::notifier::ServiceLink;
 using vorn::notifier::SlotState;
-
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(value));
-    return text;
-}
 
 // Every line of the notifier, in UTF-8 (a path or a system message may hold any character).
 void Say(const std::string& text) { vorn::common::WriteLine(stdout, "vorn-notify: " + text); }

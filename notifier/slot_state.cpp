@@ -1,5 +1,6 @@
 #include "slot_state.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "VornService.h"
@@ -74,6 +75,12 @@ std::string KindByOpening() {
 }
 
 }  // namespace
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(value));
+    return text;
+}
 
 SlotState ReadSlot() {
     SlotState state;

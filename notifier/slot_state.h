@@ -19,6 +19,10 @@ struct SlotState {
 
 SlotState ReadSlot();
 
+// A handle or a 32-bit value as the notifier prints it, as every program of the project
+// prints handles: "0x0001003E".
+std::string Hex(uint32_t value);
+
 // What holds the slot's name when no usable block does: "a Mutant", "an image section"...
 // Empty when nothing of the session holds it.
 std::string WhatHoldsTheName();
