@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "VornService.h"
 #include "console_text.h"
@@ -89,9 +90,6 @@ ReferenceHost::~ReferenceHost() {
         looking_.join();
     }
     window_.reset();
-    if (font_ != nullptr) {
-        DeleteObject(font_);
-    }
 }
 
 int ReferenceHost::Run() {
@@ -156,21 +154,18 @@ void ReferenceHost::CreateControls() {
 // The message font and the layout for `dpi`, at start-up and at each WM_DPICHANGED.
 void ReferenceHost::ApplyDpi(UINT dpi) {
     dpi_ = dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
-    HFONT font = CreateMessageFont(dpi_);
+    vorn::win32::UniqueFont font(CreateMessageFont(dpi_));
     for (HWND control = GetWindow(window_.get(), GW_CHILD); control != nullptr;
          control = GetWindow(control, GW_HWNDNEXT)) {
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     }
-    if (font_ != nullptr) {
-        DeleteObject(font_);
-    }
-    font_ = font;
+    font_ = std::move(font);  // the controls use the new font: the old one goes
     Layout();
 }
 
 void ReferenceHost::Layout() {
     const auto scaled = [this](int pixels) { return MulDiv(pixels, static_cast<int>(dpi_), 96); };
-    const int line = LineHeight(window_.get(), font_);
+    const int line = LineHeight(window_.get(), font_.get());
     const int margin = scaled(kMargin);
     const int width = scaled(kWidth) - 2 * margin;
     int y = margin;

@@ -53,7 +53,7 @@ private:
 
     const Options& options_;
     vorn::win32::UniqueWindow window_;
-    HFONT font_ = nullptr;
+    vorn::win32::UniqueFont font_;  // the controls' font, which outlives their window
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     HWND note_ = nullptr, title_ = nullptr, price_ = nullptr, original_ = nullptr;
     HWND discount_ = nullptr, edition_ = nullptr, buy_ = nullptr, progress_ = nullptr;

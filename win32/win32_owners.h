@@ -69,6 +69,14 @@ inline UniqueWindow CreateMessageWindow() {
                                         nullptr, nullptr));
 }
 
+// A GDI font of this process's, such as one made for a window's controls.
+struct FontKind {
+    using Value = HFONT;
+    static bool Valid(HFONT font) { return font != nullptr; }
+    static void Close(HFONT font) { DeleteObject(font); }
+};
+using UniqueFont = Unique<FontKind>;
+
 // A loaded module's reference.
 struct ModuleKind {
     using Value = HMODULE;
