@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,31 @@ struct CategoryDescription {
 ItemDescription TitledItem(uint32_t id, const wchar_t* title, const wchar_t* currentPrice = nullptr,
                     const wchar_t* originalPrice = nullptr);
 
+// Texts that catalog records point to, kept in large blocks: a catalog of many items
+// allocates per block, not per text. A text never moves once added.
+class CatalogTexts {
+public:
+    CatalogTexts() = default;
+    CatalogTexts(CatalogTexts&&) noexcept = default;
+    CatalogTexts& operator=(CatalogTexts&&) noexcept = default;
+
+    // `utf8`, valid UTF-8, as a NUL-terminated UTF-16 text.
+    const wchar_t* Add(const std::string& utf8);
+
+private:
+    static constexpr size_t kBlockLength = 64 * 1024;
+    std::vector<std::unique_ptr<wchar_t[]>> blocks_;
+    size_t used_ = 0;       // of the last block
+    size_t capacity_ = 0;   // of the last block
+};
+
 class Catalog {
 public:
     // Texts in the descriptions are not copied: they must live as long as the catalog.
     explicit Catalog(const std::vector<CategoryDescription>& categories);
-    // The same, with the texts that the descriptions point into, which the catalog then owns.
-    Catalog(const std::vector<CategoryDescription>& categories, std::deque<std::wstring> texts);
+    // The same, taking the descriptions' properties and the texts they point into, which the
+    // catalog then owns.
+    Catalog(std::vector<CategoryDescription>&& categories, CatalogTexts texts);
     Catalog(const Catalog&) = delete;
     Catalog& operator=(const Catalog&) = delete;
 
@@ -51,7 +71,7 @@ private:
     std::vector<std::vector<const Vorn_Item*>> itemPointers_;
     std::deque<Vorn_Item> itemStore_;
     std::deque<std::vector<Vorn_Property>> propertyStore_;
-    std::deque<std::wstring> texts_;
+    CatalogTexts texts_;
 };
 
 }  // namespace vorn::simulator

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
-#include <unordered_set>
 
 namespace vorn::simulator {
 namespace {
@@ -33,39 +32,45 @@ std::string LineAndColumn(const std::string& text, size_t at) {
 // finished value goes into the frame below it.
 class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
 public:
-    TreeBuilder(const std::string& text, JsonNode& root) : text_(text), root_(root) {}
+    TreeBuilder(const std::string& text, JsonNode& root, const JsonDiversion& diversion)
+        : text_(text), root_(root), diversion_(diversion) {}
 
-    const std::string& problem() const { return problem_; }
+    // What is wrong, once the parse has stopped or ended: the first problem that stopped it,
+    // else the diverted value's reader's.
+    const std::string& problem() const { return problem_.empty() ? readerProblem_ : problem_; }
 
-    bool null() override { return Add(JsonNode{}); }
+    bool null() override { return Add(JsonScalar{}); }
     bool boolean(bool value) override {
-        JsonNode node = Scalar(JsonType::kBoolean);
-        node.boolean = value;
-        return Add(std::move(node));
+        JsonScalar scalar{JsonType::kBoolean};
+        scalar.boolean = value;
+        return Add(scalar);
     }
     bool number_integer(number_integer_t value) override {
-        JsonNode node = Scalar(JsonType::kInteger);
-        node.integer = value;
-        return Add(std::move(node));
+        JsonScalar scalar{JsonType::kInteger};
+        scalar.integer = value;
+        return Add(scalar);
     }
     bool number_unsigned(number_unsigned_t value) override {
-        JsonNode node = Scalar(JsonType::kUnsigned);
-        node.number = value;
-        return Add(std::move(node));
+        JsonScalar scalar{JsonType::kUnsigned};
+        scalar.number = value;
+        return Add(scalar);
     }
     bool number_float(number_float_t, const string_t&) override {
-        return Add(Scalar(JsonType::kFloat));
+        return Add(JsonScalar{JsonType::kFloat});
     }
     bool string(string_t& value) override {
-        JsonNode node = Scalar(JsonType::kString);
-        node.text = std::move(value);
-        return Add(std::move(node));
+        JsonScalar scalar{JsonType::kString};
+        scalar.text = &value;
+        return Add(scalar);
     }
-    bool binary(binary_t&) override { return Add(JsonNode{}); }
+    bool binary(binary_t&) override { return Add(JsonScalar{}); }
     bool start_object(std::size_t) override { return Open(JsonType::kObject); }
     bool key(string_t& key) override {
+        if (reader_ != nullptr) {
+            return Forward([&key](JsonValueReader& reader) { return reader.Key(key); });
+        }
         Frame& frame = frames_.back();
-        if (!frame.NewKey(key)) {
+        if (!frame.keys.Insert(key)) {
             const std::string place = Place();
             problem_ = (place.empty() ? "" : place + ".") + EscapeControls(key) + ": duplicate key";
             return false;
@@ -99,47 +104,81 @@ private:
     struct Frame {
         JsonNode node;
         std::string pendingKey;
-        // The keys met so far: the object's own members while they are few, so that the
-        // many small objects of a catalog allocate nothing for it, then a set.
-        std::unordered_set<std::string> keys;
-
-        bool NewKey(const std::string& key) {
-            constexpr size_t kScanned = 16;
-            if (node.members.size() < kScanned) {
-                for (const auto& member : node.members) {
-                    if (member.first == key) {
-                        return false;
-                    }
-                }
-                return true;
-            }
-            if (keys.empty()) {
-                for (const auto& member : node.members) {
-                    keys.insert(member.first);
-                }
-            }
-            return keys.insert(key).second;
-        }
+        JsonKeySet keys;
     };
 
-    static JsonNode Scalar(JsonType type) {
+    static JsonNode Node(JsonType type) {
         JsonNode node;
         node.type = type;
         return node;
     }
 
+    // Whether the value that opens now is the one the diversion names.
+    bool IsDiverted() const {
+        if (diversion_.reader == nullptr) {
+            return false;
+        }
+        if (diversion_.key == nullptr) {
+            return frames_.empty();
+        }
+        return frames_.size() == 1 && frames_[0].node.type == JsonType::kObject &&
+               frames_[0].pendingKey == diversion_.key;
+    }
+
+    // Each event of the diverted value goes to its reader until it refuses one; the parse
+    // goes on, so that a syntax error later in the text still comes first.
+    template <typename Event>
+    bool Forward(Event event) {
+        if (readerProblem_.empty() && !event(*reader_)) {
+            readerProblem_ = reader_->problem();
+        }
+        return true;
+    }
+
     bool Open(JsonType type) {
-        if (frames_.size() >= kMaxJsonDepth) {
+        if (frames_.size() + divertedDepth_ >= kMaxJsonDepth) {
             problem_ = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
             return false;
         }
-        frames_.push_back({Scalar(type), {}, {}});
+        if (reader_ == nullptr && IsDiverted()) {
+            reader_ = diversion_.reader;
+            divertedType_ = type;
+        }
+        if (reader_ != nullptr) {
+            ++divertedDepth_;
+            return Forward([type](JsonValueReader& reader) { return reader.Open(type); });
+        }
+        frames_.push_back({Node(type), {}, {}});
         return true;
     }
 
     bool Close() {
+        if (reader_ != nullptr) {
+            Forward([](JsonValueReader& reader) { return reader.Close(); });
+            if (--divertedDepth_ > 0) {
+                return true;
+            }
+            reader_ = nullptr;
+            JsonNode node = Node(divertedType_);
+            node.diverted = true;
+            return Add(std::move(node));
+        }
         JsonNode node = std::move(frames_.back().node);
         frames_.pop_back();
+        return Add(std::move(node));
+    }
+
+    bool Add(const JsonScalar& scalar) {
+        if (reader_ != nullptr) {
+            return Forward([&scalar](JsonValueReader& reader) { return reader.Scalar(scalar); });
+        }
+        JsonNode node = Node(scalar.type);
+        node.number = scalar.number;
+        node.integer = scalar.integer;
+        node.boolean = scalar.boolean;
+        if (scalar.text != nullptr) {
+            node.text = *scalar.text;
+        }
         return Add(std::move(node));
     }
 
@@ -170,8 +209,13 @@ private:
 
     const std::string& text_;
     JsonNode& root_;
+    const JsonDiversion diversion_;
     std::vector<Frame> frames_;
+    JsonValueReader* reader_ = nullptr;  // while a diverted value is open
+    size_t divertedDepth_ = 0;
+    JsonType divertedType_ = JsonType::kNull;
     std::string problem_;
+    std::string readerProblem_;
 };
 
 }  // namespace
@@ -198,6 +242,28 @@ JsonNode::~JsonNode() {
         JsonNode node = std::move(pending.back());
         pending.pop_back();
         takeChildren(node);
+    }
+}
+
+bool JsonKeySet::Insert(const std::string& key) {
+    constexpr size_t kCompared = 16;
+    if (many_.empty()) {
+        if (std::find(few_.begin(), few_.end(), key) != few_.end()) {
+            return false;
+        }
+        if (few_.size() < kCompared) {
+            few_.push_back(key);
+            return true;
+        }
+        many_.insert(few_.begin(), few_.end());
+    }
+    return many_.insert(key).second;
+}
+
+void JsonKeySet::Clear() {
+    few_.clear();
+    if (!many_.empty()) {
+        many_.clear();
     }
 }
 
@@ -248,7 +314,7 @@ const char* OtherEncoding(const std::string& text) {
 
 }  // namespace
 
-std::string ParseJson(const std::string& text, JsonNode& root) {
+std::string ParseJson(const std::string& text, JsonNode& root, const JsonDiversion& diversion) {
     if (const char* encoding = OtherEncoding(text)) {
         return std::string("not UTF-8: the file is ") + encoding +
                " text (it starts with that byte-order mark); save it as UTF-8";
@@ -258,10 +324,10 @@ std::string ParseJson(const std::string& text, JsonNode& root) {
     if (const size_t nul = text.find('\0'); nul != std::string::npos) {
         return LineAndColumn(text, nul) + ": a NUL byte, which a JSON text never holds";
     }
-    TreeBuilder builder(text, root);
+    TreeBuilder builder(text, root, diversion);
     const bool parsed = nlohmann::json::sax_parse(text, &builder);
     if (parsed) {
-        return {};
+        return builder.problem();
     }
     return builder.problem().empty() ? "not a JSON document" : builder.problem();
 }

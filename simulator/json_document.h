@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,9 +32,60 @@ struct JsonNode {
     std::string text;     // a kString's UTF-8 text
     std::vector<JsonNode> items;
     std::vector<std::pair<std::string, JsonNode>> members;
+    bool diverted = false;  // an array or object whose content went to a JsonValueReader
 
     // The member named `key`, or null. Keys are unique within an object (see ParseJson).
     const JsonNode* Find(const std::string& key) const;
+};
+
+// A value that holds no other: what a JsonValueReader is given. `text` is a kString's
+// UTF-8 text, valid only during the call.
+struct JsonScalar {
+    JsonType type = JsonType::kNull;
+    uint64_t number = 0;
+    int64_t integer = 0;
+    bool boolean = false;
+    const std::string* text = nullptr;
+};
+
+// Takes the content of one array or object of a file as the parser meets it, in place of
+// the tree: for a value too large to build as a tree first (a catalog of many items).
+// Open and Close come in pairs, the first Open being the value itself; Key comes before
+// each member's value. A call returns false, with `problem` set to one line, when the value
+// is not what the reader takes: the reader then gets no more events, and its problem is the
+// parse's error once the whole text has proved to be JSON (a syntax error comes first).
+class JsonValueReader {
+public:
+    virtual ~JsonValueReader() = default;
+    virtual bool Open(JsonType type) = 0;
+    virtual bool Close() = 0;
+    virtual bool Key(const std::string& key) = 0;
+    virtual bool Scalar(const JsonScalar& value) = 0;
+    const std::string& problem() const { return problem_; }
+
+protected:
+    std::string problem_;
+};
+
+// Which value goes to `reader` when it is an array or an object: the member `key` of the
+// top-level object, or with a null key the top-level value itself. In the tree it stands
+// as an empty node of its type, marked `diverted`. A scalar there stays in the tree.
+struct JsonDiversion {
+    const char* key = nullptr;
+    JsonValueReader* reader = nullptr;
+};
+
+// The keys of one object, to refuse a key that occurs twice: a few compared in place, so
+// that the many small objects of a catalog allocate nothing for it, then a set.
+class JsonKeySet {
+public:
+    // False when `key` is in the set already.
+    bool Insert(const std::string& key);
+    void Clear();
+
+private:
+    std::vector<std::string> few_;
+    std::unordered_set<std::string> many_;
 };
 
 // What an error message calls a type: "null", "boolean", "number", "string", "array",
@@ -45,7 +97,8 @@ const char* TypeName(JsonType type);
 // object (an error: neither the first nor the last would be right for every reader);
 // nesting deeper than kMaxJsonDepth; a NUL byte, or text after the document; a UTF-16 or
 // UTF-32 byte-order mark, named as such. The line is valid UTF-8.
-std::string ParseJson(const std::string& text, JsonNode& root);
+// With a `diversion`, the value it names is read by its reader, whose problem is the parse's.
+std::string ParseJson(const std::string& text, JsonNode& root, const JsonDiversion& diversion = {});
 
 // `text` with control characters written as escapes (\n, \t, \u001b ...) and bytes that
 // are not UTF-8 as \xNN, for messages that must stay one line of valid UTF-8.

@@ -36,12 +36,12 @@ const JsonNode& Member(const JsonNode& json, const char* key, const std::string&
 std::string ReadWholeFile(const std::wstring& path, std::string& contents, unsigned maxMiB,
                           const char* kind);
 
-// Reads, parses and converts the JSON file `path` (of `kind`, at most `maxMiB`) with
-// `read(root)`, which returns the result or throws BadField. Null on any failure, with
+// Reads, parses and converts the JSON file `path` (of `kind`, at most `maxMiB`, with the
+// value that `diversion` names read by its reader) with `read(root)`, which returns the result or throws BadField. Null on any failure, with
 // `error` set to one line: the file's name, and the place and what is wrong there.
 template <typename Read>
-auto LoadJsonFile(const std::wstring& path, const char* kind, unsigned maxMiB, std::string& error,
-                  Read read) -> decltype(read(std::declval<const JsonNode&>())) {
+auto LoadJsonFile(const std::wstring& path, const char* kind, unsigned maxMiB,
+                  const JsonDiversion& diversion, std::string& error, Read read) -> decltype(read(std::declval<const JsonNode&>())) {
     const std::string name = FileNameForMessages(path);
     std::string contents;
     if (std::string problem = ReadWholeFile(path, contents, maxMiB, kind); !problem.empty()) {
@@ -50,7 +50,7 @@ auto LoadJsonFile(const std::wstring& path, const char* kind, unsigned maxMiB, s
     }
     try {
         JsonNode root;
-        if (std::string problem = ParseJson(contents, root); !problem.empty()) {
+        if (std::string problem = ParseJson(contents, root, diversion); !problem.empty()) {
             error = name + ": " + problem;
             return nullptr;
         }

@@ -167,7 +167,8 @@ std::wstring BesideFile(const std::wstring& file, const std::wstring& relative) 
     return (slash == std::wstring::npos ? std::wstring() : file.substr(0, slash + 1)) + relative;
 }
 
-void ReadCatalog(const JsonNode& root, const std::wstring& path, Scenario& scenario) {
+void ReadCatalog(const JsonNode& root, const std::wstring& path, CatalogReader& reader,
+                 Scenario& scenario) {
     const JsonNode* inline_ = root.Find("catalog");
     const JsonNode* file = root.Find("catalogFile");
     if (inline_ != nullptr && file != nullptr) {
@@ -176,7 +177,8 @@ void ReadCatalog(const JsonNode& root, const std::wstring& path, Scenario& scena
     if (inline_ != nullptr) {
         scenario.setsCatalog = true;
         if (inline_->type != JsonType::kNull) {
-            scenario.catalog = CatalogFromJson(*inline_, "catalog");
+            Expect(*inline_, "catalog", JsonType::kObject, "an object");
+            scenario.catalog = reader.Take();
         }
     } else if (file != nullptr) {
         std::string error;
@@ -189,12 +191,13 @@ void ReadCatalog(const JsonNode& root, const std::wstring& path, Scenario& scena
     }
 }
 
-std::unique_ptr<Scenario> ReadScenario(const JsonNode& root, const std::wstring& path) {
+std::unique_ptr<Scenario> ReadScenario(const JsonNode& root, const std::wstring& path,
+                                       CatalogReader& reader) {
     Expect(root, "", JsonType::kObject, "an object");
     OnlyKnownKeys(root, "", {"catalog", "catalogFile", "getItemsResult", "getItemsDelayMs",
                              "purchase", "install"});
     auto scenario = std::make_unique<Scenario>();
-    ReadCatalog(root, path, *scenario);
+    ReadCatalog(root, path, reader, *scenario);
     if (const JsonNode* result = root.Find("getItemsResult")) {
         scenario->getItemsResult = Result(*result, "getItemsResult");
     }
@@ -222,8 +225,10 @@ std::vector<std::optional<Vorn_Progress>> EvenSteps(uint32_t steps, uint32_t tot
 }
 
 std::unique_ptr<Scenario> LoadScenarioFile(const std::wstring& path, std::string& error) {
-    return LoadJsonFile(path, "scenario files", kMaxCatalogFileMiB, error,
-                        [&path](const JsonNode& root) { return ReadScenario(root, path); });
+    // The inline catalog, which may hold many items, is read as it is parsed.
+    CatalogReader reader("catalog");
+    return LoadJsonFile(path, "scenario files", kMaxCatalogFileMiB, {"catalog", &reader}, error,
+                        [&](const JsonNode& root) { return ReadScenario(root, path, reader); });
 }
 
 }  // namespace vorn::simulator

@@ -65,6 +65,16 @@ const RefusedCase kRefusedCases[] = {
     {"NegativeId", R"({"categories": [{"name": "x", "items": [{"id": -1}]}]})",
      "categories[0].items[0].id: expected an unsigned 32-bit integer, got number"},
     {"NotAnObject", "[1, 2]", "top level: expected an object, got array"},
+    {"DuplicateKeyInAnUnknownMember",
+     R"({"notes": {"list": [{"a": 1, "a": 2}]}, "categories": []})",
+     "notes.list[0].a: duplicate key"},
+    {"CategoryWithoutItems", R"({"categories": [{"name": "x"}, {"name": "y", "items": []}]})",
+     "categories[0].items: missing"},
+    {"ItemNotAnObject", R"({"categories": [{"name": "x", "items": [{"id": 1}, [2]]}]})",
+     "categories[0].items[1]: expected an object, got array"},
+    // The catalog is read as it is parsed; a fault in it gives way to a syntax error after it.
+    {"SyntaxErrorAfterABadItem", R"({"categories": [{"name": "x", "items": [{"id": -1}]}] x)",
+     "line 1, column 55: not valid JSON", true},
     {"Empty", "", "line 1, column 1: not valid JSON", true},
     {"TrailingComma", "{\"categories\": [\n  1,\n  ]}", "line 3, column 3: not valid JSON", true},
     // A tree that deep would cost a reader of it its stack; the parser itself stops first.
@@ -147,6 +157,48 @@ TEST(CatalogFile, ManyPropertiesLoadInFileOrder) {
     EXPECT_STREQ(L"title", item.properties[0].key);
     EXPECT_STREQ(L"k100000", item.properties[1].key);
     EXPECT_STREQ(L"k1", item.properties[kProperties].key);
+}
+
+// Members the format does not know are passed over, whatever they hold, and an item's
+// title comes first among its properties wherever it stands in the file.
+TEST(CatalogFile, UnknownMembersAreIgnoredAndTheTitleComesFirst) {
+    const TempFile file(R"({"version": {"of": [1, {"x": null}]}, "categories": [
+        {"items": [{"properties": {"edition": "Gold"}, "comment": [[]], "title": "Quillo Pro 12",
+                    "id": 1200, "price": "$49.99"}],
+         "name": "VersionUpgrade", "extra": true},
+        {"name": "Skins", "items": []}]})");
+    std::string error;
+    const std::unique_ptr<Catalog> catalog = LoadCatalogFile(file.path(), error);
+    ASSERT_NE(nullptr, catalog) << error;
+    ASSERT_EQ(2u, catalog->root()->categoryCount);
+    const Vorn_Category& upgrades = catalog->root()->categories[0];
+    EXPECT_STREQ(L"VersionUpgrade", upgrades.name);
+    EXPECT_STREQ(L"Skins", catalog->root()->categories[1].name);
+    EXPECT_EQ(0u, catalog->root()->categories[1].itemCount);
+    ASSERT_EQ(1u, upgrades.itemCount);
+    const Vorn_Item& item = *upgrades.items[0];
+    EXPECT_EQ(1200u, item.id);
+    EXPECT_STREQ(L"$49.99", item.currentPrice);
+    EXPECT_EQ(nullptr, item.originalPrice);
+    ASSERT_EQ(2u, item.propertyCount);
+    EXPECT_STREQ(L"title", item.properties[0].key);
+    EXPECT_STREQ(L"Quillo Pro 12", item.properties[0].value);
+    EXPECT_STREQ(L"edition", item.properties[1].key);
+    EXPECT_STREQ(L"Gold", item.properties[1].value);
+}
+
+// Texts outside ASCII, and texts longer than a block of the catalog's text store.
+TEST(CatalogFile, TextsOfEveryLengthAndScriptArriveWhole) {
+    const std::string longTitle(70000, 'q');
+    const TempFile file(OneItem(R"("title": "Quill\u00f6 Pr\u00f3 \ud83c\udfb5", "price": ")" +
+                                longTitle + R"(", "originalPrice": "")"));
+    std::string error;
+    const std::unique_ptr<Catalog> catalog = LoadCatalogFile(file.path(), error);
+    ASSERT_NE(nullptr, catalog) << error;
+    const Vorn_Item& item = *catalog->root()->categories[0].items[0];
+    EXPECT_STREQ(L"Quill\u00f6 Pr\u00f3 \U0001F3B5", item.properties[0].value);
+    EXPECT_EQ(std::wstring(longTitle.begin(), longTitle.end()), item.currentPrice);
+    EXPECT_STREQ(L"", item.originalPrice);
 }
 
 TEST(CatalogFile, ATooLargeFileIsRefusedBeforeItIsRead) {
