@@ -8,7 +8,7 @@
 #include "catalog_file.h"
 #include "environment.h"
 #include "purchase_dialog.h"
-#include "sample_catalog.h"
+#include "sample_scenario.h"
 #include "trace.h"
 #include "win32_owners.h"
 
@@ -61,21 +61,6 @@ double TimeScale() {
 
 uint32_t Scaled(uint32_t ms) { return static_cast<uint32_t>(ms * TimeScale() + 0.5); }
 
-// The sample installation's pause between steps, unless the environment sets another
-// (VORN_STANDIN_STEP_MS is its name of 1.1, still read through 1.x).
-uint32_t SampleStepDelayMs(uint32_t standard) {
-    std::wstring text = vorn::win32::EnvironmentVariable(L"VORN_SIMULATOR_STEP_MS");
-    if (text.empty()) {
-        text = vorn::win32::EnvironmentVariable(L"VORN_STANDIN_STEP_MS");
-    }
-    if (text.empty()) {
-        return standard;
-    }
-    wchar_t* end = nullptr;
-    const unsigned long value = std::wcstoul(text.c_str(), &end, 10);
-    return *end == L'\0' && value <= 60000 ? static_cast<uint32_t>(value) : standard;
-}
-
 constexpr wchar_t kScenarioVariable[] = L"VORN_SIMULATOR_SCENARIO";
 
 // The scenario to serve: the file VORN_SIMULATOR_SCENARIO names, else Vorn.scenario.json
@@ -98,7 +83,7 @@ std::wstring ScenarioPath() {
     return GetFileAttributesW(beside.c_str()) != INVALID_FILE_ATTRIBUTES ? beside : std::wstring();
 }
 
-// The scenario's installation over the sample's: what it leaves out stays the sample's.
+// A scenario's installation over the script: what it leaves out stays as it was.
 void ApplyInstallPlan(const vorn::simulator::InstallPlan& plan, Script& script) {
     if (plan.records) {
         script.records = *plan.records;
@@ -110,15 +95,16 @@ void ApplyInstallPlan(const vorn::simulator::InstallPlan& plan, Script& script) 
     script.result = plan.result.value_or(script.result);
 }
 
-void ApplyScenario(std::unique_ptr<vorn::simulator::Scenario> scenario, State& state) {
-    if (scenario->setsCatalog) {
-        state.catalog = scenario->catalog != nullptr ? scenario->catalog->root() : nullptr;
+// What `scenario` says over what the state holds: what it leaves out stays as it was. The
+// state keeps the scenario, which owns the catalog it serves.
+void ApplyScenario(const vorn::simulator::Scenario& scenario, State& state) {
+    if (scenario.setsCatalog) {
+        state.catalog = scenario.catalog != nullptr ? scenario.catalog->root() : nullptr;
     }
-    state.getItemsResult = scenario->getItemsResult.value_or(state.getItemsResult);
-    state.getItemsDelayMs = scenario->getItemsDelayMs.value_or(state.getItemsDelayMs);
-    state.purchase = scenario->purchase;
-    ApplyInstallPlan(scenario->install, *state.script);
-    state.scenario = std::move(scenario);
+    state.getItemsResult = scenario.getItemsResult.value_or(state.getItemsResult);
+    state.getItemsDelayMs = scenario.getItemsDelayMs.value_or(state.getItemsDelayMs);
+    state.purchase = scenario.purchase;
+    ApplyInstallPlan(scenario.install, *state.script);
 }
 
 // A scenario that cannot be read serves nothing, and says why once, where a developer
@@ -135,15 +121,15 @@ void RefuseScenario(const std::string& error, State& state) {
 State* NewState() {
     OutputDebugStringW((std::wstring(kNotForShipping) + L"\n").c_str());
     auto* state = new State;
-    state->catalog = vorn::simulator::SampleCatalog().root();
-    VornSimulator_InstallScript sample = vorn::simulator::SampleInstallScript();
-    sample.stepDelayMs = SampleStepDelayMs(sample.stepDelayMs);
-    state->script = CopyScript(&sample);
+    state->script.emplace();
+    state->sample = vorn::simulator::SampleScenario();
+    ApplyScenario(*state->sample, *state);
     const std::wstring path = ScenarioPath();
     if (!path.empty()) {
         std::string error;
         if (auto scenario = vorn::simulator::LoadScenarioFile(path, error)) {
-            ApplyScenario(std::move(scenario), *state);
+            ApplyScenario(*scenario, *state);
+            state->scenario = std::move(scenario);
         } else {
             RefuseScenario(error, *state);
         }

@@ -1,6 +1,6 @@
 // The store simulator's state, the one model of what it serves and does: a scenario's
-// catalog, results, waits and installation, set by a scenario file, by the in-process
-// control or else by the sample. The entry points (entry_points.cpp) and the control
+// catalog, results, waits and installation. The built-in sample scenario sets it first, a
+// scenario file over that, and the in-process control changes it from there. The entry points (entry_points.cpp) and the control
 // (control.cpp) read and change it under its mutex.
 #pragma once
 
@@ -45,7 +45,8 @@ struct State {
     uint32_t falseCallbacks = 0;
     std::optional<VornSimulator_BuyCall> lastBuy;
     std::optional<VornSimulator_InstallCall> lastInstall;
-    std::unique_ptr<Scenario> scenario;  // owns the catalog it serves
+    std::unique_ptr<Scenario> sample;    // the built-in scenario, under the file's
+    std::unique_ptr<Scenario> scenario;  // the file's, if any; each owns the catalog it serves
     // Neither a scenario file nor the control has said what to do: purchases ask.
     bool askedForNothing = false;
 };

@@ -1,13 +1,13 @@
-#include "sample_catalog.h"
+#include "sample_scenario.h"
 
-#include <optional>
+#include <cwchar>
+#include <string>
 #include <vector>
 
+#include "environment.h"
 #include "sample_offer.h"
-#include "scenario.h"
 
 namespace vorn::simulator {
-
 namespace {
 
 ItemDescription Offer(uint32_t id, const wchar_t* title, const wchar_t* price, const wchar_t* original,
@@ -17,10 +17,8 @@ ItemDescription Offer(uint32_t id, const wchar_t* title, const wchar_t* price, c
     return item;
 }
 
-}  // namespace
-
-const Catalog& SampleCatalog() {
-    static const Catalog catalog({
+std::unique_ptr<Catalog> SampleCatalog() {
+    return std::make_unique<Catalog>(std::vector<CategoryDescription>{
         {L"Skins", {Offer(501, L"Quillo Pro 99 Skin Pack", L"$4.99", L"$4.99")}},
         {L"VersionUpgrade",
          {Offer(1100, L"Quillo Pro 11", L"$39.99", L"$39.99"),
@@ -33,21 +31,37 @@ const Catalog& SampleCatalog() {
         {L"versionupgrade", {Offer(1300, L"Quillo Pro 13", L"$59.99", L"$59.99")}},
         {L"Plugins", {Offer(7000, L"Quillo Pro 50 Visualizer", L"$9.99", L"$14.99")}},
     });
-    return catalog;
 }
 
-VornSimulator_InstallScript SampleInstallScript() {
+uint32_t StepDelayMs(uint32_t standard) {
+    std::wstring text = vorn::win32::EnvironmentVariable(L"VORN_SIMULATOR_STEP_MS");
+    if (text.empty()) {
+        text = vorn::win32::EnvironmentVariable(L"VORN_STANDIN_STEP_MS");
+    }
+    if (text.empty()) {
+        return standard;
+    }
+    wchar_t* end = nullptr;
+    const unsigned long value = std::wcstoul(text.c_str(), &end, 10);
+    return *end == L'\0' && value <= 60000 ? static_cast<uint32_t>(value) : standard;
+}
+
+}  // namespace
+
+std::unique_ptr<Scenario> SampleScenario() {
     constexpr uint32_t kSteps = 20;
     constexpr uint32_t kTotal = 48u * 1024u * 1024u;
-    static const std::vector<std::optional<Vorn_Progress>> steps = EvenSteps(kSteps, kTotal);
-    static const std::vector<const Vorn_Progress*> records = [] {
-        std::vector<const Vorn_Progress*> all;
-        for (const std::optional<Vorn_Progress>& step : steps) {
-            all.push_back(&*step);
-        }
-        return all;
-    }();
-    return {records.data(), kSteps, VORN_SIMULATOR_ON_CALLER, false, 100, VORN_OK};
+    auto sample = std::make_unique<Scenario>();
+    sample->setsCatalog = true;
+    sample->catalog = SampleCatalog();
+    sample->getItemsResult = VORN_OK;
+    sample->getItemsDelayMs = 0;
+    sample->install.records = EvenSteps(kSteps, kTotal);
+    sample->install.thread = VORN_SIMULATOR_ON_CALLER;
+    sample->install.stepDelayMs = StepDelayMs(100);
+    sample->install.waitForRelease = false;
+    sample->install.result = VORN_OK;
+    return sample;
 }
 
 }  // namespace vorn::simulator
