@@ -53,7 +53,7 @@ int main() {
         return 2;
     }
     if (options.gui) {
-        vorn::demo::ReferenceHost host(options);
+        vorn::demo::ReferenceHost host;
         return host.Run();
     }
     vorn::demo::DemoHost host(options);

@@ -83,8 +83,6 @@ bool InstallationsEnded(const VornService_InstallState& state) {
 
 }  // namespace
 
-ReferenceHost::ReferenceHost(const Options& options) : options_(options) {}
-
 ReferenceHost::~ReferenceHost() {
     if (looking_.joinable()) {
         looking_.join();

@@ -10,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "options.h"
 #include "win32_owners.h"
 
 namespace vorn::demo {
@@ -25,7 +24,7 @@ struct OfferFound {
 
 class ReferenceHost {
 public:
-    explicit ReferenceHost(const Options& options);
+    ReferenceHost() = default;
     ~ReferenceHost();
     ReferenceHost(const ReferenceHost&) = delete;
     ReferenceHost& operator=(const ReferenceHost&) = delete;
@@ -51,7 +50,6 @@ private:
     void OnNotification(UINT message, WPARAM wParam);
     void SetStatus(const std::wstring& text);
 
-    const Options& options_;
     vorn::win32::UniqueWindow window_;
     vorn::win32::UniqueFont font_;  // the controls' font, which outlives their window
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
