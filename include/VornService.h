@@ -73,7 +73,8 @@
 #endif
 
 #ifdef VORNSERVICE_BUILD
-#define VORNSERVICE_API __declspec(dllexport)
+/* The DLL's own build: its export table is VornService.def, which fixes every ordinal. */
+#define VORNSERVICE_API
 #else
 #define VORNSERVICE_API __declspec(dllimport)
 #endif
