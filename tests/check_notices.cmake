@@ -18,17 +18,36 @@ set(components
   "^lib(pthread|winpthread)\\.a$ => winpthreads"
   "^lib(gcc|gcc_eh|stdc\\+\\+|supc\\+\\+|ssp)\\.a$ => GCC runtime libraries"
   "^crt(begin|end)\\.o$ => GCC runtime libraries")
-foreach(map IN LISTS maps)
-  # Members taken from archives ("lib.a(member.o)" opens an entry of the map's first
-  # section), and object files loaded whole; an archive that was only searched holds nothing.
-  file(STRINGS ${map} lines REGEX "^(/[^ ()]+\\.a\\(|LOAD /[^ ()]+\\.o$)")
-  set(files "")
+# The toolchain's files whose code the binary of `map` holds, by file name, into `files`.
+# GNU ld's map: members taken from archives ("lib.a(member.o)" opens an entry of the map's
+# first section), and object files loaded whole; an archive that was only searched holds
+# nothing. lld's map in the MSVC format (the clang build's): each symbol's "Lib:Object",
+# where Lib is an archive's name without ".a", and an object loaded whole stands alone (the
+# project's own objects end in ".obj").
+function(toolchain_files map)
+  file(STRINGS ${map} lines REGEX "^(/[^ ()]+\\.a\\(|LOAD /[^ ()]+\\.o$| [0-9a-f]+:[0-9a-f]+ )")
+  set(names "")
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^(LOAD )?(/[^ ()]+\\.(a|o)).*" "\\2" path "${line}")
-    get_filename_component(name "${path}" NAME)
-    list(APPEND files ${name})
+    if(line MATCHES "^ [0-9a-f]+:[0-9a-f]+ .* [^ :]+:[^ ]+\\.obj$")
+      # a member of one of the project's own archives
+    elseif(line MATCHES "^ [0-9a-f]+:[0-9a-f]+ .* ([^ :]+):[^ ]+$")
+      list(APPEND names ${CMAKE_MATCH_1}.a)
+    elseif(line MATCHES "^ [0-9a-f]+:[0-9a-f]+ .* ([^ :]+\\.o)$")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^(LOAD )?(/[^ ()]+\\.(a|o))")
+      get_filename_component(name "${CMAKE_MATCH_2}" NAME)
+      list(APPEND names ${name})
+    endif()
   endforeach()
-  list(REMOVE_DUPLICATES files)
+  list(REMOVE_DUPLICATES names)
+  if(NOT names)
+    message(FATAL_ERROR "${map} names no file of the toolchain: a map of another format?")
+  endif()
+  set(files ${names} PARENT_SCOPE)
+endfunction()
+
+foreach(map IN LISTS maps)
+  toolchain_files(${map})
   get_filename_component(binary "${map}" NAME_WE)
   foreach(file IN LISTS files)
     set(covered "")

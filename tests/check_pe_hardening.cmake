@@ -1,6 +1,7 @@
 # Checks what a security scanner reads from the DLL's PE headers: DllCharacteristics with
 # DYNAMIC_BASE (0x40), NX_COMPAT (0x100) and NO_SEH (0x400); base relocations present, so
-# that the image can move; no section both writable and executable; no build time stamped.
+# that the image can move; no section both writable and executable; no build time stamped
+# (0, or a marked hash of the content).
 #   cmake -DOBJDUMP=... -DDLL=... -P check_pe_hardening.cmake
 cmake_policy(VERSION 3.21)
 include(${CMAKE_CURRENT_LIST_DIR}/read_pe.cmake)
@@ -29,7 +30,10 @@ foreach(section IN LISTS sections)
     message(FATAL_ERROR "${DLL} has a section that is writable and executable:\n${shown}")
   endif()
 endforeach()
-if(NOT dump MATCHES "Time/Date[ \t]+Thu Jan  1 00:00:00 1970")
+# GNU ld writes 0; lld with /Brepro a hash of the content, which a debug directory entry of
+# its own marks as such and objdump names.
+if(NOT dump MATCHES "Time/Date[ \t]+Thu Jan  1 00:00:00 1970" AND
+   NOT dump MATCHES "Time/Date[ \t]+[0-9a-f]+[ \t]+[(]This is a reproducible build file hash, not a timestamp[)]")
   message(FATAL_ERROR "${DLL} carries its build time, so no two builds are alike")
 endif()
 message(STATUS "DllCharacteristics 0x${CMAKE_MATCH_1}: DYNAMIC_BASE, NX_COMPAT, NO_SEH; relocations; no W+X section")
