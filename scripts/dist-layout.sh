@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lays out the release archive's contents from a build folder, as make dist ships them:
-# the install prefix, the DLL's symbols beside it, the documents, the licence, the notices
+# the install prefix, the DLL's symbols beside it (DWARF for gdb, and the PDB where the build
+# made one, also in a symbol store under symbols/), the documents, the licence, the notices
 # and a README.md for people who have only the archive (docs/archive-README.md, with the
 # repository README's "Integrating in six steps" as it is there).
 #   dist-layout.sh BUILD_DIR STAGE_DIR
@@ -12,6 +13,11 @@ version=$(sed -n 's/^#define VORN_SERVICE_VERSION_STRING "\(.*\)"$/\1/p' "$root/
 
 cmake --install "$build" --prefix "$stage" >/dev/null
 cp "$build/bin/VornService.dll.debug" "$stage/bin/"
+if [ -f "$build/bin/VornService.pdb" ]; then
+  cp "$build/bin/VornService.pdb" "$stage/bin/"
+  "$root/scripts/symbol-store.sh" "$stage/bin/VornService.dll" "$stage/bin/VornService.pdb" \
+    "$stage/symbols"
+fi
 mkdir -p "$stage/doc"
 find "$root/docs" -maxdepth 1 -type f ! -name archive-README.md -exec cp {} "$stage/doc/" \;
 cp "$root/CHANGELOG.md" "$root/LICENSE" "$build/THIRD-PARTY-NOTICES.txt" "$stage/"

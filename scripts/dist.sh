@@ -2,10 +2,12 @@
 # make dist: the release archive dist/VornService-<version>-win32.zip (VORN_DIST_DIR names
 # another folder for it), from the build folder (VORN_BUILD_DIR, default build/), which make
 # has just built:
-#   - a second clean build in another folder must give the same VornService.dll,
+#   - a second clean build at the same path (the first is moved aside meanwhile) must give
+#     the same VornService.dll with its symbols (the PDB where the build makes one),
 #     vorn-notify.exe and simulator, byte for byte (unsigned, before any signing);
 #   - what dist-layout.sh lays out: bin/ (VornService.dll with its symbols beside it in
-#     VornService.dll.debug, and vorn-notify.exe), include/, lib/ (the MSVC import library,
+#     VornService.dll.debug and VornService.pdb, and vorn-notify.exe), symbols/ (the DLL and
+#     its PDB in a symbol store), include/, lib/ (the MSVC import library,
 #     the .def, the mingw import libraries), the CMake package, the store simulator, doc/,
 #     README.md for the archive, CHANGELOG.md, LICENSE and THIRD-PARTY-NOTICES.txt;
 #   - with SIGN_CERT and SIGN_KEY (PEM), the DLL, the notifier and the simulator signed
@@ -26,18 +28,34 @@ if [ ! -f "$root/abi/$minor.txt" ]; then
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The build folder, moved aside while the second build takes its place.
+first=$build.dist-first
+restore() {
+  if [ -d "$first" ]; then
+    rm -rf "$build"
+    mv "$first" "$build"
+  fi
+  rm -rf "$work"
+}
+trap restore EXIT
 
-echo "dist: a second clean build, to compare"
-cmake --preset mingw32-wine -S "$root" -B "$work/build" -DVORN_BUILD_TESTS=OFF >/dev/null
-cmake --build "$work/build" --target VornService vorn-notify vorn_simulator >/dev/null
-for file in "${shipped[@]}"; do
-  if ! cmp -s "$build/bin/$file" "$work/build/bin/$file"; then
+# At the same path: the PDB holds the paths of the build, and its GUID is a hash of it.
+echo "dist: a second clean build at the same path, to compare"
+[ -e "$first" ] && { echo "dist: $first is in the way: remove it" >&2; exit 1; }
+mv "$build" "$first"
+cmake --preset mingw32-wine -S "$root" -B "$build" -DVORN_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target VornService vorn-notify vorn_simulator >/dev/null
+compared=("${shipped[@]}" VornService.dll.debug)
+[ -f "$first/bin/VornService.pdb" ] && compared+=(VornService.pdb)
+for file in "${compared[@]}"; do
+  if ! cmp -s "$first/bin/$file" "$build/bin/$file"; then
     echo "dist: $file differs between two clean builds: the build is not reproducible" >&2
     exit 1
   fi
 done
-echo "dist: ${shipped[*]} are the same, byte for byte, in both builds"
+rm -rf "$build"
+mv "$first" "$build"
+echo "dist: ${compared[*]} are the same, byte for byte, in both builds"
 
 stage=$work/stage/$name
 "$root/scripts/dist-layout.sh" "$build" "$stage"
