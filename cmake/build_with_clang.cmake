@@ -1,7 +1,8 @@
 # The link of a target that ships as clang and lld build it (vorn_ship_clang_build): runs
 # the GCC link it is given, then builds TARGET with clang (toolchain-i686-w64-mingw32-clang
 # .cmake) in BINARY_DIR, a build of TARGET alone, and copies that image over the image the
-# GCC link wrote (its -o), and its symbols beside it: the PDB and the DWARF (.debug).
+# GCC link wrote (its -o), and its symbols beside it: the PDB and the DWARF (.debug). GCC's
+# image stays in BINARY_DIR/gcc-link/.
 #   cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DGENERATOR=... -DBUILD_TYPE=... -DTARGET=...
 #         -DPDB_NAME=... -DWERROR=... -P build_with_clang.cmake -- <GCC link command>
 cmake_policy(VERSION 3.22)
@@ -25,6 +26,11 @@ if(NOT output)
   message(FATAL_ERROR "build_with_clang: the link command names no output (-o)")
 endif()
 execute_process(COMMAND ${link} COMMAND_ERROR_IS_FATAL ANY)
+# GCC's image, kept for the test that compares the interfaces of the two.
+get_filename_component(name ${output} NAME)
+get_filename_component(folder ${output} DIRECTORY)
+file(MAKE_DIRECTORY ${BINARY_DIR}/gcc-link)
+file(COPY_FILE ${output} ${BINARY_DIR}/gcc-link/${name})
 
 # Configured once; its own build files configure it again when a CMake file changes.
 if(NOT EXISTS ${BINARY_DIR}/CMakeCache.txt)
@@ -37,8 +43,6 @@ if(NOT EXISTS ${BINARY_DIR}/CMakeCache.txt)
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY_DIR} --target ${TARGET}
                 COMMAND_ERROR_IS_FATAL ANY)
-get_filename_component(name ${output} NAME)
-get_filename_component(folder ${output} DIRECTORY)
 file(COPY_FILE ${BINARY_DIR}/bin/${name} ${output})
 foreach(symbols ${PDB_NAME} ${name}.debug)
   file(COPY_FILE ${BINARY_DIR}/bin/${symbols} ${folder}/${symbols})
