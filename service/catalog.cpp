@@ -23,11 +23,13 @@ Vorn_Result VornService::GetItems(const Vorn_CategoryNode** out) {
     return store.Usable() ? store.getItems(out) : VORN_SERVICE_E_NO_STORE;
 }
 
-const Vorn_Item* VornService::_GetLatestItem() {
-    const Vorn_Item* cached = _latestItem.load();
-    if (cached != nullptr) {
-        return cached;
-    }
+namespace {
+
+// The first selection, out of line: its frame holds the catalog's root, whose address goes
+// to the library, and so the stack protector's check, which the cached offer's path that
+// every query takes need not pay.
+__attribute__((noinline)) const Vorn_Item* SelectAndPublish(std::atomic<const Vorn_Item*>& latest,
+                                                           const wchar_t* titleKey) {
     const vorn::service::StoreLibrary& store = vorn::service::Store();
     if (!store.Usable()) {
         return nullptr;
@@ -37,14 +39,19 @@ const Vorn_Item* VornService::_GetLatestItem() {
     // The walk keeps its best candidate to itself and only the offer is published, so that
     // a caller on another thread never sees a lower-numbered candidate; the first offer
     // published stays for the life of the process.
-    const Vorn_Item* offer = vorn::service::SelectOffer(root, _titleKey);
+    const Vorn_Item* offer = vorn::service::SelectOffer(root, titleKey);
     if (offer == nullptr) {
         return nullptr;
     }
-    if (_latestItem.compare_exchange_strong(cached, offer)) {
-        return offer;
-    }
-    return cached;
+    const Vorn_Item* published = nullptr;
+    return latest.compare_exchange_strong(published, offer) ? offer : published;
+}
+
+}  // namespace
+
+const Vorn_Item* VornService::_GetLatestItem() {
+    const Vorn_Item* cached = _latestItem.load();
+    return cached != nullptr ? cached : SelectAndPublish(_latestItem, _titleKey);
 }
 
 std::wstring VornService::GetPrice() {
