@@ -37,9 +37,12 @@ set(VORN_CLANG_INCLUDES
     "-nostdinc -isystem ${clang_resources}/include -isystem ${CMAKE_FIND_ROOT_PATH}/include")
 # GCC's runtime keeps thread_local variables (std::call_once's among them) in emulated TLS,
 # and code that shares them must too.
-set(CMAKE_C_FLAGS_INIT "${VORN_CLANG_INCLUDES} -femulated-tls")
+# For i686, LLVM pads the head of a loop with one-byte NOPs (the long NOP is not on every
+# i686), which each call runs through before the loop; GCC pads with a few long
+# instructions. Loops go unpadded.
+set(CMAKE_C_FLAGS_INIT "${VORN_CLANG_INCLUDES} -femulated-tls -falign-loops=1")
 set(CMAKE_CXX_FLAGS_INIT
-    "-femulated-tls -nostdinc -isystem ${VORN_GCC_CXX_INCLUDE} -isystem ${VORN_GCC_CXX_INCLUDE}/${VORN_TRIPLE} -isystem ${VORN_GCC_CXX_INCLUDE}/backward -isystem ${clang_resources}/include -isystem ${CMAKE_FIND_ROOT_PATH}/include")
+    "-femulated-tls -falign-loops=1 -nostdinc -isystem ${VORN_GCC_CXX_INCLUDE} -isystem ${VORN_GCC_CXX_INCLUDE}/${VORN_TRIPLE} -isystem ${VORN_GCC_CXX_INCLUDE}/backward -isystem ${clang_resources}/include -isystem ${CMAKE_FIND_ROOT_PATH}/include")
 # GCC's start files (-B), whose crtbegin.o registers the DWARF unwind tables that its
 # exceptions need (the sysroot's is empty), and its libraries (-L). GCC's posix runtime
 # links winpthread by itself; clang links it with -pthread.
