@@ -1,5 +1,6 @@
 # Holds the shipped DLL to what the GCC build links from the same objects' sources: the same
-# exports at the same ordinals and the same imports, DLL by DLL and function by function,
+# exports at the same ordinals, the same imports, DLL by DLL and function by function, and
+# the same header fields that a loader reads (base, versions, subsystem, characteristics),
 # so that building it with another toolchain changes nothing that a host or a loader sees.
 #   cmake -DOBJDUMP=... -DDLL=... -DGCC_DLL=... -P check_same_interface.cmake
 cmake_policy(VERSION 3.21)
@@ -27,8 +28,15 @@ foreach(image shipped gcc)
   vorn_read_pe(-p)
   vorn_export_table(${image}_exports)
   import_table(${image}_imports)
+  set(${image}_header "")
+  foreach(field ImageBase MajorOSystemVersion MinorOSystemVersion MajorSubsystemVersion
+                MinorSubsystemVersion Subsystem DllCharacteristics)
+    string(REGEX MATCH "\n${field}[ \t]+[0-9a-fA-F]+" line "${dump}")
+    string(REGEX REPLACE "[ \t\n]+" " " line "${line}")
+    list(APPEND ${image}_header "${line}")
+  endforeach()
 endforeach()
-foreach(table exports imports)
+foreach(table exports imports header)
   if(NOT shipped_${table} STREQUAL gcc_${table})
     set(only_shipped ${shipped_${table}})
     list(REMOVE_ITEM only_shipped ${gcc_${table}})
@@ -38,5 +46,6 @@ foreach(table exports imports)
                         "one has ${only_shipped}; only GCC's has ${only_gcc}")
   endif()
   list(LENGTH gcc_${table} count)
-  message(STATUS "${count} ${table}, the same in both")
+  string(REPLACE "header" "header fields" what "${table}")
+  message(STATUS "${count} ${what}, the same in both")
 endforeach()
