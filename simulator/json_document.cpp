@@ -159,9 +159,7 @@ private:
                 return true;
             }
             reader_ = nullptr;
-            JsonNode node = Node(divertedType_);
-            node.diverted = true;
-            return Add(std::move(node));
+            return Add(Node(divertedType_));
         }
         JsonNode node = std::move(frames_.back().node);
         frames_.pop_back();

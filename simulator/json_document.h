@@ -32,7 +32,6 @@ struct JsonNode {
     std::string text;     // a kString's UTF-8 text
     std::vector<JsonNode> items;
     std::vector<std::pair<std::string, JsonNode>> members;
-    bool diverted = false;  // an array or object whose content went to a JsonValueReader
 
     // The member named `key`, or null. Keys are unique within an object (see ParseJson).
     const JsonNode* Find(const std::string& key) const;
@@ -69,7 +68,7 @@ protected:
 
 // Which value goes to `reader` when it is an array or an object: the member `key` of the
 // top-level object, or with a null key the top-level value itself. In the tree it stands
-// as an empty node of its type, marked `diverted`. A scalar there stays in the tree.
+// as an empty node of its type. A scalar there stays in the tree.
 struct JsonDiversion {
     const char* key = nullptr;
     JsonValueReader* reader = nullptr;
