@@ -35,17 +35,16 @@ bool CatalogReader::Open(JsonType type) {
 
 bool CatalogReader::Close() {
     const Role role = frames_[depth_ - 1].role;
-    const std::string* missing = nullptr;
-    static const std::string kName = "name", kItems = "items", kId = "id", kCategories = "categories";
+    const char* missing = nullptr;
     if (role == Role::kItem && !hasId_) {
-        missing = &kId;
+        missing = "id";
     } else if (role == Role::kCategory) {
-        missing = !hasName_ ? &kName : !hasItems_ ? &kItems : nullptr;
+        missing = !hasName_ ? "name" : !hasItems_ ? "items" : nullptr;
     } else if (role == Role::kCatalog && !hasCategories_) {
-        missing = &kCategories;
+        missing = "categories";
     }
     if (missing != nullptr) {
-        return Fail(PlaceOf(PlaceAt(depth_ - 1), *missing), "missing");
+        return Fail(PlaceOf(PlaceAt(depth_ - 1), missing), "missing");
     }
     if (role == Role::kItem) {
         item_.properties.reserve(extra_.size() + (title_ != nullptr ? 1 : 0));
