@@ -8,6 +8,7 @@
 #include <wchar.h>
 
 #include "VornService.h"
+#include "hang_guard.h"
 #include "sample_offer.h"
 
 typedef Vorn_Result(__cdecl* ResultFn)(void);
@@ -87,7 +88,7 @@ static void CheckInstallation(HMODULE dll) {
     SetIntFn setProgress = (SetIntFn)Export(dll, "VornService_SetDownloadProgress");
     StateFn state = (StateFn)Export(dll, "VornService_GetInstallState");
     VornService_InstallState installs;
-    DWORD waited = 0;
+    const DWORD start = GetTickCount();
 
     memset(&installs, 0, sizeof(installs));
     installs.size = sizeof(installs) - 1;
@@ -100,9 +101,9 @@ static void CheckInstallation(HMODULE dll) {
     Check(progress() == -7, "the progress is stored unclamped");
 
     Check(((BuyFn)Export(dll, "VornService_BuyUpgrade"))(NULL) == 1, "BuyUpgrade is 1");
-    while (state(&installs) == 1 && installs.ended < 1 && waited < 20000) {
-        Sleep(20);
-        waited += 20;
+    while (state(&installs) == 1 && installs.ended < 1 &&
+           GetTickCount() - start < VORN_TEST_HANG_GUARD_MS) {
+        Sleep(5);
     }
     Check(installs.purchases == 1 && installs.ended == 1 && installs.running == 0 &&
               installs.notStarted == 0,

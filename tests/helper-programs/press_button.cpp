@@ -5,18 +5,21 @@
 
 #include <string>
 
+#include "hang_guard.h"
+
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
         return 2;
     }
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    HWND button = nullptr;
+    const bool found = vorn::test::WaitUntil([&] {
         HWND window = FindWindowW(argv[1], nullptr);
-        HWND button = window != nullptr ? FindWindowExW(window, nullptr, L"BUTTON", argv[2]) : nullptr;
-        if (button != nullptr && IsWindowVisible(button) && IsWindowEnabled(button)) {
-            PostMessageW(button, BM_CLICK, 0, 0);
-            return 0;
-        }
-        Sleep(100);
+        button = window != nullptr ? FindWindowExW(window, nullptr, L"BUTTON", argv[2]) : nullptr;
+        return button != nullptr && IsWindowVisible(button) && IsWindowEnabled(button);
+    });
+    if (!found) {
+        return 1;
     }
-    return 1;
+    PostMessageW(button, BM_CLICK, 0, 0);
+    return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "VornService.h"
+#include "hang_guard.h"
 #include "win32_owners.h"
 
 int main(int argc, char** argv) {
@@ -24,5 +25,5 @@ int main(int argc, char** argv) {
     const auto handle = static_cast<uintptr_t>(std::strtoul(argv[1], nullptr, 16));
     SetVornHwnd(reinterpret_cast<HWND>(handle));
     SetEvent(ready.get());
-    return WaitForSingleObject(quit.get(), 60000) == WAIT_OBJECT_0 ? 0 : 1;
+    return WaitForSingleObject(quit.get(), vorn::test::kHangGuardMs) == WAIT_OBJECT_0 ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "VornService.h"
 #include "VornSimulator.h"
 #include "catalog_builder.h"
+#include "hang_guard.h"
 #include "module.h"
 #include "offer_selection.h"
 #include "proc_address.h"
@@ -68,7 +69,7 @@ int StartBlockedInstall(HMODULE module) {
     if (buy == nullptr || !buy()) {
         return Fail("the purchase did not go through");
     }
-    if (!VornSimulator_WaitForCalls(VORN_SIMULATOR_INSTALL, 1, 10000)) {
+    if (!VornSimulator_WaitForCalls(VORN_SIMULATOR_INSTALL, 1, vorn::test::kHangGuardMs)) {
         return Fail("the worker never called Vorn_Install");
     }
     return 0;
@@ -83,7 +84,7 @@ int FreeDuringInstall(HMODULE module) {
         return Fail("VornService.dll unloaded while its worker was inside Vorn_Install");
     }
     VornSimulator_ReleaseInstalls();
-    if (!VornSimulator_WaitForInstallsDone(1, 10000)) {
+    if (!VornSimulator_WaitForInstallsDone(1, vorn::test::kHangGuardMs)) {
         return Fail("the installation did not finish");
     }
     if (VornSimulator_FalseCallbackCount() != 0) {
@@ -140,9 +141,7 @@ int FreeDuringPurchase() {
     }
     VornService_InstallState installs = {};
     installs.size = sizeof(installs);
-    for (int tries = 0; tries < 1000 && state(&installs) == 1 && installs.ended == 0; ++tries) {
-        Sleep(10);
-    }
+    vorn::test::WaitUntil([&] { return state(&installs) != 1 || installs.ended != 0; });
     return installs.purchases == 1 && installs.ended == 1 ? 0 : Fail("the installation did not end");
 }
 

@@ -19,6 +19,7 @@
 #include "VornService.h"
 #include "environment.h"
 #include "fresh_process.h"
+#include "hang_guard.h"
 #include "import_patch.h"
 #include "proc_address.h"
 #include "module_path.h"
@@ -170,7 +171,7 @@ TEST(Slot, ASecondInstanceThatClosesLeavesTheFirstReachable) {
     std::string output;
     EXPECT_EQ(0, vorn::win32::RunCapturingOutput(
                      L"\"" + vorn::win32::ExecutableFolder() + L"vorn-notify.exe\" --unsupported",
-                     output, 30000, /*answerSentMessages=*/true))
+                     output, vorn::test::kHangGuardMs, /*answerSentMessages=*/true))
         << output;
     EXPECT_EQ(std::vector<Posted>{kUnsupported}, first.Drain());
 }
@@ -290,7 +291,7 @@ TEST(Notifications, RacingThreadsLoseNoCallFromTheCount) {
                                                   CreditsName(EnvironmentValue(kCreditsVariable)).c_str()));
         ASSERT_TRUE(credits);
         const auto notify = [&](int32_t event) {
-            if (WaitForSingleObject(credits.get(), 10000) != WAIT_OBJECT_0) {
+            if (WaitForSingleObject(credits.get(), vorn::test::kHangGuardMs) != WAIT_OBJECT_0) {
                 ADD_FAILURE() << "the parent stopped draining";
             }
             flat.NotifyUpgradeEvent(event);
@@ -441,7 +442,7 @@ struct SlowPost {
     static BOOL WINAPI Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (calls.fetch_add(1) == 0) {
             SetEvent(entered.get());
-            WaitForSingleObject(release.get(), 10000);
+            WaitForSingleObject(release.get(), vorn::test::kHangGuardMs);
         }
         return original(window, message, wParam, lParam);
     }
@@ -470,7 +471,7 @@ TEST_P(DropRuleOnTwoThreads, KnowsWhatTheFirstCallCarried) {
                                     "PostMessageW", reinterpret_cast<void*>(&SlowPost::Post)));
         ASSERT_NE(nullptr, SlowPost::original);
         std::thread first([&] { flat.NotifyUpgradeEvent(GetParam().slowFirst); });
-        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(SlowPost::entered.get(), 10000));
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(SlowPost::entered.get(), vorn::test::kHangGuardMs));
         flat.NotifyUpgradeEvent(GetParam().second);
         SetEvent(SlowPost::release.get());
         first.join();

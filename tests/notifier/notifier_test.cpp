@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "VornService.h"
+#include "hang_guard.h"
 #include "module_path.h"
 #include "process_start.h"
 #include "slot_support.h"
@@ -68,13 +69,13 @@ public:
             SetEvent(created.get());
             HANDLE release = release_.get();
             if (goneWhenAsked &&
-                MsgWaitForMultipleObjects(1, &release, FALSE, 30000, QS_SENDMESSAGE) ==
+                MsgWaitForMultipleObjects(1, &release, FALSE, vorn::test::kHangGuardMs, QS_SENDMESSAGE) ==
                     WAIT_OBJECT_0 + 1) {
                 window.reset();
             }
             WaitForSingleObject(release_.get(), INFINITE);
         });
-        WaitForSingleObject(created.get(), 10000);
+        WaitForSingleObject(created.get(), vorn::test::kHangGuardMs);
     }
     ~HungWindow() {
         SetEvent(release_.get());
@@ -140,7 +141,7 @@ TEST_P(Notifier, ExitsWithWhetherItsNotificationsArrived) {
         L"\"" + vorn::win32::ExecutableFolder() + GetParam().program + L"\" " + GetParam().arguments;
     std::string output;
     EXPECT_EQ(GetParam().exitCode,
-              vorn::win32::RunCapturingOutput(notifier, output, 30000, /*answerSentMessages=*/true))
+              vorn::win32::RunCapturingOutput(notifier, output, vorn::test::kHangGuardMs, /*answerSentMessages=*/true))
         << output;
     for (const std::string& part : GetParam().output) {
         EXPECT_NE(std::string::npos, output.find(part)) << "\"" << part << "\" not in:\n" << output;
@@ -213,7 +214,7 @@ TEST(NotifierWhileTheSlotFlips, ExitsWithWhatTheHostReceived) {
     int delivered = 0;
     for (int run = 0; run < 20; ++run) {
         std::string output;
-        const int code = vorn::win32::RunCapturingOutput(notifier, output, 30000, true);
+        const int code = vorn::win32::RunCapturingOutput(notifier, output, vorn::test::kHangGuardMs, true);
         const size_t got = live.Drain().size();
         mismatches += (code == 0) != (got == 1) ? 1 : 0;
         delivered += static_cast<int>(got);

@@ -20,6 +20,7 @@
 #include "VornService.h"
 #include "VornSimulator.h"
 #include "fresh_process.h"
+#include "hang_guard.h"
 #include "proc_address.h"
 #include "slot_view.h"
 #include "process_resources.h"
@@ -167,9 +168,7 @@ TEST(Reload, KeepsTheInstallationState) {
     auto read =
         ProcAddress<decltype(&VornService_GetInstallState)>(dll.get(), "VornService_GetInstallState");
     ASSERT_NE(nullptr, read);
-    for (int tries = 0; tries < 1000 && read(&state) == 1 && state.ended == 0; ++tries) {
-        Sleep(10);
-    }
+    vorn::test::WaitUntil([&] { return read(&state) != 1 || state.ended != 0; });
     ASSERT_EQ(1u, state.ended);
     dll.reset();  // the process's only reference
 

@@ -16,6 +16,7 @@
 #include "VornSimulator.h"
 #include "catalog_builder.h"
 #include "fresh_process.h"
+#include "hang_guard.h"
 #include "offer.h"
 #include "offer_selection.h"
 #include "module_path.h"
@@ -29,7 +30,7 @@ using namespace vorn::test;
 
 using vorn::service::kUpgradeCategory;
 constexpr const wchar_t* kUpgrades = kUpgradeCategory;
-constexpr uint32_t kWaitMs = 10000;
+constexpr uint32_t kWaitMs = vorn::test::kHangGuardMs;
 
 VornService& Service() { return VornService::Instance(); }
 
@@ -134,7 +135,7 @@ TEST(Concurrency, InstallStateSnapshotsAlwaysAddUp) {
 TEST(StackProtector, ASmashedFrameEndsTheProcessAtOnce) {
     std::string output;
     const int code = vorn::win32::RunCapturingOutput(
-        L"\"" + vorn::win32::ExecutableFolder() + L"stack_smash.exe\"", output, 30000);
+        L"\"" + vorn::win32::ExecutableFolder() + L"stack_smash.exe\"", output, vorn::test::kHangGuardMs);
     EXPECT_EQ(0xC0000409u, static_cast<uint32_t>(code));
     EXPECT_EQ(std::string::npos, output.find("returned")) << output;
 }

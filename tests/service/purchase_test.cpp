@@ -15,6 +15,7 @@
 #include "VornSimulator.h"
 #include "catalog_builder.h"
 #include "fresh_process.h"
+#include "hang_guard.h"
 #include "import_patch.h"
 #include "module_path.h"
 #include "offer.h"
@@ -28,7 +29,7 @@ using vorn::test::kOfferId;
 using vorn::test::ScriptInstall;
 using vorn::test::ServeOneOffer;
 
-constexpr uint32_t kWaitMs = 10000;
+constexpr uint32_t kWaitMs = vorn::test::kHangGuardMs;
 
 VornService& Service() { return VornService::Instance(); }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "hang_guard.h"
 #include "module_path.h"
 #include "process_start.h"
 
@@ -68,7 +69,7 @@ TEST_P(StoreLibrary, NeverStopsThePlayerAndSaysWhy) {
         command += L" \"" + situations + L"elsewhere\\Vorn.dll\"";
     }
     std::string output;
-    EXPECT_EQ(0, vorn::win32::RunCapturingOutput(command, output, 30000)) << output;
+    EXPECT_EQ(0, vorn::win32::RunCapturingOutput(command, output, vorn::test::kHangGuardMs)) << output;
     EXPECT_EQ(Expected(s), Normalized(output, s.pathEnd));
 }
 

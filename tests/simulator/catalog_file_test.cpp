@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalog_file.h"
+#include "hang_guard.h"
 #include "json_document.h"
 #include "refused_file.h"
 #include "temp_file.h"
@@ -138,7 +139,7 @@ TEST(JsonNode, ADeepTreeIsFreedWithoutRecursion) {
                                                         &done, STACK_SIZE_PARAM_IS_A_RESERVATION,
                                                         nullptr));
     ASSERT_TRUE(thread);
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread.get(), 30000));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread.get(), vorn::test::kHangGuardMs));
     EXPECT_TRUE(done) << "the thread did not finish";
 }
 

@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <thread>
 
 #include "VornSimulator.h"
 #include "fresh_process.h"
+#include "hang_guard.h"
 #include "scoped_environment.h"
 #include "win32_owners.h"
 
@@ -31,9 +34,11 @@ struct QuittingOwner {
     }
 };
 
+// The purchase would take the hang guard's time and then go through: only the WM_QUIT can
+// give the cancel result.
 TEST(PurchaseWait, IsEndedUnboughtByWmQuitWithTheOwnerDisabledMeanwhile) {
     VORN_IN_FRESH_PROCESS();
-    VornSimulator_SetBuyDelay(5000);
+    VornSimulator_SetBuyDelay(vorn::test::kHangGuardMs);
     VornSimulator_SetBuyResult(0);  // the purchase would go through
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = QuittingOwner::Proc;
@@ -45,9 +50,7 @@ TEST(PurchaseWait, IsEndedUnboughtByWmQuitWithTheOwnerDisabledMeanwhile) {
     ASSERT_TRUE(owner);
     ASSERT_NE(0u, SetTimer(owner.get(), 1, 50, nullptr));
 
-    const ULONGLONG start = GetTickCount64();
     const Vorn_Result result = Vorn_Buy(owner.get(), 1, 0);
-    EXPECT_LT(GetTickCount64() - start, 3000u) << "the wait went on after WM_QUIT";
     EXPECT_TRUE(QuittingOwner::fired);
     EXPECT_EQ(1, result) << "the cancel result, not the purchase's";
     EXPECT_FALSE(QuittingOwner::enabledDuringTheWait) << "the owner stayed usable";
@@ -63,18 +66,27 @@ TEST(PurchaseWait, IsEndedUnboughtByWmQuitWithTheOwnerDisabledMeanwhile) {
 TEST(Control, SetsTheDialogTheCatalogDelayAndTheStop) {
     VORN_IN_FRESH_PROCESS();
     VornSimulator_SetBuyDialog(true, 7);
-    std::thread cancel([] {
-        for (int tries = 0; tries < 500; ++tries) {
-            if (HWND dialog = FindWindowW(L"#32770", L"Store simulator - not for shipping")) {
-                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-                return;
-            }
-            Sleep(10);
+    // A dialog that never comes is a failure; the WM_QUIT then ends the purchase's wait.
+    bool found = false;
+    const DWORD buyer = GetCurrentThreadId();
+    std::thread cancel([&] {
+        HWND dialog = nullptr;
+        found = vorn::test::WaitUntil([&] {
+            return (dialog = FindWindowW(L"#32770", L"Store simulator - not for shipping")) != nullptr;
+        });
+        if (found) {
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        } else {
+            PostThreadMessageW(buyer, WM_QUIT, 0, 0);
         }
     });
     EXPECT_EQ(7, Vorn_Buy(nullptr, 1, 0)) << "Cancel yields the cancel result";
     cancel.join();
+    EXPECT_TRUE(found) << "no purchase dialog came";
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);  // the one the wait posted again
 
+    // A lower bound only, which a slow machine can only exceed.
     VornSimulator_SetGetItemsDelay(300);
     const ULONGLONG start = GetTickCount64();
     Vorn_GetItems(nullptr);
@@ -92,17 +104,27 @@ TEST(Control, SetsTheDialogTheCatalogDelayAndTheStop) {
     EXPECT_EQ(2, callbacks) << "two records, then it stopped";
 }
 
-// VORN_SIMULATOR_TIME_SCALE scales the scripted delays: 5 s of purchase at 0.01 is 50 ms.
+// VORN_SIMULATOR_TIME_SCALE scales the scripted delays: the longest purchase there is, 49
+// days, at 1e-7 is 0.43 s, and unscaled it would outlast the hang guard.
 TEST(TimeScale, ShortensThePurchaseDelay) {
     if (!vorn::test::InChildProcess()) {
-        const vorn::test::ScopedEnvironment scale(L"VORN_SIMULATOR_TIME_SCALE", L"0.01");
+        const vorn::test::ScopedEnvironment scale(L"VORN_SIMULATOR_TIME_SCALE", L"0.0000001");
         EXPECT_EQ(vorn::test::ChildOutcome::kPassed, vorn::test::RerunThisTestInChild());
         return;
     }
-    VornSimulator_SetBuyDelay(5000);
-    const ULONGLONG start = GetTickCount64();
-    Vorn_Buy(nullptr, 1, 0);
-    EXPECT_LT(GetTickCount64() - start, 1500u);
+    VornSimulator_SetBuyDelay(UINT32_MAX);
+    VornSimulator_SetBuyResult(0);
+    const vorn::win32::UniqueHandle returned(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread buyer([&] {
+        EXPECT_EQ(0, Vorn_Buy(nullptr, 1, 0));
+        SetEvent(returned.get());
+    });
+    if (WaitForSingleObject(returned.get(), vorn::test::kHangGuardMs) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "the purchase's delay was not scaled";
+        std::fflush(stdout);
+        ExitProcess(1);
+    }
+    buyer.join();
 }
 
 }  // namespace

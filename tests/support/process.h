@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "hang_guard.h"
 #include "win32_owners.h"
 
 namespace vorn::test {
 
 // Starts `commandLine` with this process's standard handles and waits at most `timeoutMs`
 // for it. Returns its exit code, or -1 when it could not start or was killed on time-out.
-int RunProcess(const std::wstring& commandLine, DWORD timeoutMs = 30000);
+int RunProcess(const std::wstring& commandLine, DWORD timeoutMs = kHangGuardMs);
 
 // A started process that is waited for, or killed, when it goes out of scope.
 class ChildProcess {
@@ -23,7 +24,7 @@ public:
 
     bool started() const { return static_cast<bool>(process_); }
     // The exit code, or -1 when it did not end within `timeoutMs` (it is then killed).
-    int Wait(DWORD timeoutMs = 30000);
+    int Wait(DWORD timeoutMs = kHangGuardMs);
 
 private:
     vorn::win32::UniqueHandle process_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "VornService.h"
+#include "hang_guard.h"
 #include "module_path.h"
 #include "process.h"
 #include "slot_view.h"
@@ -99,7 +100,7 @@ public:
         SetEvent(quit_.get());
         process_.reset();
     }
-    bool WaitUntilStored() { return WaitForSingleObject(ready_.get(), 10000) == WAIT_OBJECT_0; }
+    bool WaitUntilStored() { return WaitForSingleObject(ready_.get(), kHangGuardMs) == WAIT_OBJECT_0; }
     int Quit() {
         SetEvent(quit_.get());
         return process_->Wait();

@@ -10,6 +10,7 @@
 
 #include "VornService.h"
 #include "VornSimulator.h"
+#include "hang_guard.h"
 
 static int failures = 0;
 
@@ -73,13 +74,13 @@ static void CheckOffer(void) {
 
 static void CheckInstallation(void) {
     VornService_InstallState state = {sizeof(VornService_InstallState), 0, 0, 0, 0, 0};
-    uint32_t waited = 0;
+    const uint32_t start = GetTickCount();
     VornService_SetDownloadProgress(-7);
     Check(VornService_GetDownloadProgress() == -7, "the progress is stored unclamped");
     Check(VornService_BuyUpgrade(0) == 1, "BuyUpgrade is 1");
-    while (VornService_GetInstallState(&state) == 1 && state.ended < 1 && waited < 20000) {
-        Sleep(20);
-        waited += 20;
+    while (VornService_GetInstallState(&state) == 1 && state.ended < 1 &&
+           GetTickCount() - start < VORN_TEST_HANG_GUARD_MS) {
+        Sleep(5);
     }
     Check(state.purchases == 1 && state.ended == 1 && state.lastResult == 0, "the installation ended");
     Check(VornService_GetDownloadProgress() == 100, "at 100 %");
