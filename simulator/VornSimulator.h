@@ -15,7 +15,8 @@
  * catalog) and says why in one line, in the trace and in the debugger's output. With
  * neither, and no call of this control, each purchase asks in the simulator's dialog.
  * VORN_SIMULATOR_TRACE names a file to which every call and callback is appended as one
- * JSON line (the README has its fields).
+ * JSON line (the README has its fields); a line that another process's hold of the trace
+ * kept out goes to a side file of its own process beside it, and a reader reads both.
  *
  * Until told otherwise it serves a sample catalog (a few categories, several upgrade
  * items of which "Quillo Pro 12" wins, a discounted price, extra properties; its offer's

@@ -3,8 +3,10 @@
 // current folder), so that a host's own tests can check what it called. Several processes
 // may append to one trace: each line is one write at the file's end, under a byte-range
 // lock of the file itself that every process writing it shares, whatever path it names the
-// file by. A line that waited 250 ms for a lock another process kept goes out without it,
-// with "unlocked": true.
+// file by. No line is lost or overwritten behind a process that keeps that lock: a line
+// that waited 250 ms for it goes to a side file of its own process instead (the trace's
+// path and ".side-<pid>-<creation time>"), marked "lockTimedOut": true, and so do the
+// lines after it, without waiting, until one gets the lock again.
 #pragma once
 
 #include <cstdint>

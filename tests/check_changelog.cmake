@@ -1,9 +1,13 @@
 # The places the version is written by hand agree with the header's: the CHANGELOG's top
-# entry (with its date), and the frozen export table of the current minor version.
+# versioned entry (with its date), and the frozen export table of the current minor version.
 #   cmake -DCHANGELOG=... -DABI_DIR=... -DVERSION=1.2.0 -P check_changelog.cmake
 cmake_policy(VERSION 3.21)
+# An "Unreleased" entry above it gathers what the next version brings.
 file(STRINGS ${CHANGELOG} entries REGEX "^## ")
 list(GET entries 0 top)
+if(top STREQUAL "## Unreleased")
+  list(GET entries 1 top)
+endif()
 if(NOT top MATCHES "^## ([0-9]+\\.[0-9]+\\.[0-9]+) \\(20[0-9][0-9]-[01][0-9]-[0-3][0-9]\\)$")
   message(FATAL_ERROR "the CHANGELOG's top entry '${top}' is not '## VERSION (YYYY-MM-DD)'")
 endif()

@@ -3,40 +3,29 @@
 // read, and what reached the store read from the simulator's trace.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "module_path.h"
 #include "process_start.h"
+#include "hang_guard.h"
 #include "scoped_environment.h"
-#include "temp_file.h"
+#include "trace_reader.h"
 #include "win32_owners.h"
 
 namespace {
 
 using vorn::test::ScopedEnvironment;
-using vorn::test::TempFile;
 
-constexpr DWORD kWaitMs = 20000;
+using vorn::test::kHangGuardMs;
+using vorn::test::WaitUntil;
+
 constexpr wchar_t kLooking[] = L"Looking for an upgrade...";
-
-// Until `holds`, at most kWaitMs; false on time-out.
-bool WaitUntil(const std::function<bool()>& holds) {
-    const ULONGLONG deadline = GetTickCount64() + kWaitMs;
-    while (!holds()) {
-        if (GetTickCount64() > deadline) {
-            return false;
-        }
-        Sleep(20);
-    }
-    return true;
-}
 
 std::wstring TextOf(HWND control) {
     wchar_t text[512] = L"";
     DWORD_PTR copied = 0;
     SendMessageTimeoutW(control, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_BLOCK,
-                        5000, &copied);
+                        kHangGuardMs, &copied);
     return text;
 }
 
@@ -60,10 +49,12 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
 }
 
 // How fast the simulator's scripted delays run for a host: the slow store at half its time,
-// still slow enough to click during its purchase; the slow catalog at full time, which
-// shows that the window stays responsive.
+// still slow enough to click during its purchase (a purchase that ends sooner fails no
+// test: the checks of it wait for states); the slow catalog's 1.5 s stretched to the hang
+// guard, so that a window that answers while the catalog is being read answers before it
+// has been read, however slow the machine.
 constexpr wchar_t kHalfTime[] = L"0.5";
-constexpr wchar_t kFullTime[] = L"1";
+constexpr wchar_t kCatalogOutlastsTheGuard[] = L"40";
 
 // The reference host in a process of its own, against a shipped scenario, tracing into a
 // file of the test's.
@@ -80,6 +71,7 @@ public:
     ~ReferenceHost() {
         if (process_.process && WaitForSingleObject(process_.process.get(), 0) == WAIT_TIMEOUT) {
             TerminateProcess(process_.process.get(), 99);
+            WaitForSingleObject(process_.process.get(), kHangGuardMs);  // before its trace goes
         }
     }
     ReferenceHost(const ReferenceHost&) = delete;
@@ -106,7 +98,25 @@ public:
     HWND Window() const { return window_; }
     HANDLE Process() const { return process_.process.get(); }
     bool Running() const { return WaitForSingleObject(process_.process.get(), 0) == WAIT_TIMEOUT; }
-    int ExitCode() const { return vorn::win32::WaitForExitCode(process_.process.get(), kWaitMs); }
+    int ExitCode() const { return vorn::win32::WaitForExitCode(process_.process.get(), kHangGuardMs); }
+    // Until the host's thread has handled every message posted to it so far: what it does
+    // unasked, it has done by then. The host is a console program, which WaitForInputIdle
+    // does not wait for; posted messages are handled in order, so a BM_SETSTATE posted now
+    // and seen in the Buy button's state says the ones before it are over.
+    bool Idle() const {
+        const HWND buy = Buy();
+        if (!PostMessageW(buy, BM_SETSTATE, TRUE, 0)) {
+            return false;
+        }
+        const bool handled = WaitUntil([buy] {
+            DWORD_PTR state = 0;
+            return SendMessageTimeoutW(buy, BM_GETSTATE, 0, 0, SMTO_BLOCK, kHangGuardMs, &state) != 0 &&
+                   (state & BST_PUSHED) != 0;
+        });
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(buy, BM_SETSTATE, FALSE, 0, SMTO_BLOCK, kHangGuardMs, &ignored);
+        return handled;
+    }
     bool StatusStarts(const std::wstring& start) const {
         return WaitUntil([&] { return Status().rfind(start, 0) == 0; });
     }
@@ -129,7 +139,7 @@ private:
         return search.found;
     }
 
-    TempFile trace_{""};
+    vorn::test::TempTrace trace_;
     ScopedEnvironment scenario_;
     ScopedEnvironment tracing_;
     ScopedEnvironment timeScale_;
@@ -142,8 +152,9 @@ TEST(ReferenceHost, BuysNothingBeforeTheClickAndOnceForTwoQuickClicks) {
     ASSERT_TRUE(host.Shown());
     EXPECT_EQ(L"Quillo Pro 12", host.Title());
     EXPECT_TRUE(host.BuyUsable());
-    Sleep(300);
+    ASSERT_TRUE(host.Idle());
     EXPECT_EQ(0u, host.Calls("Vorn_Buy")) << "bought before any click";
+    EXPECT_TRUE(host.BuyUsable()) << "a purchase began before any click";
     host.ClickBuy();
     host.ClickBuy();
     ASSERT_TRUE(host.StatusStarts(L"Waiting for the store"));
@@ -173,8 +184,9 @@ TEST(ReferenceHost, AFailedInstallationSaysSoAndStays) {
     host.ClickBuy();
     ASSERT_TRUE(host.StatusStarts(L"The installation failed (result 12, at 40 %)"))
         << ::testing::PrintToString(host.Status());
-    Sleep(300);
+    ASSERT_TRUE(host.Idle());
     EXPECT_TRUE(host.Running());
+    EXPECT_TRUE(IsWindowVisible(host.Window())) << "the window went away by itself";
     host.Close();
     EXPECT_EQ(0, host.ExitCode());
 }
@@ -211,26 +223,35 @@ TEST(ReferenceHost, AMissingStoreLibraryIsNamedAndShowsNoBuy) {
 }
 
 // The offer is asked for on a worker thread: while a store blocks in Vorn_GetItems, the
-// window repaints and answers.
-TEST(ReferenceHost, StaysResponsiveWhileTheCatalogIsSlow) {
+// window answers. A window that waited for the store would answer only after the catalog
+// came, and show its offer by then. The host is ended unasked: its close would wait for
+// the store.
+TEST(ReferenceHost, AnswersWhileTheCatalogIsSlow) {
     ReferenceHost host(L"slow-catalog.json", vorn::win32::ExecutableFolder() + L"vorn-demo.exe",
-                       kFullTime);
+                       kCatalogOutlastsTheGuard);
     ASSERT_TRUE(host.Appeared());
     EXPECT_EQ(kLooking, host.Title());
     DWORD_PTR answer = 0;
-    const ULONGLONG start = GetTickCount64();
-    EXPECT_NE(0, SendMessageTimeoutW(host.Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer));
-    EXPECT_LT(GetTickCount64() - start, 500u) << "the window waited for the store";
+    EXPECT_NE(0, SendMessageTimeoutW(host.Window(), WM_NULL, 0, 0, SMTO_BLOCK, kHangGuardMs, &answer));
+    EXPECT_EQ(kLooking, host.Title()) << "the window answered only once the store had";
+}
+
+TEST(ReferenceHost, ShowsTheOfferOfASlowCatalog) {
+    ReferenceHost host(L"slow-catalog.json");
     ASSERT_TRUE(host.Shown());
     EXPECT_EQ(L"Quillo Pro 12", host.Title());
     host.Close();
     EXPECT_EQ(0, host.ExitCode());
 }
 
-// The simulator's modal dialog, owned by the host's window.
+// The simulator's modal dialog, once shown: a dialog is made hidden and shown after its
+// controls and texts are in place.
 HWND StoreDialog() {
     HWND dialog = nullptr;
-    WaitUntil([&] { return (dialog = FindWindowW(L"#32770", L"Store simulator - not for shipping")) != nullptr; });
+    WaitUntil([&] {
+        dialog = FindWindowW(L"#32770", L"Store simulator - not for shipping");
+        return dialog != nullptr && IsWindowVisible(dialog);
+    });
     return dialog;
 }
 
@@ -283,7 +304,7 @@ TEST(ReferenceHost, LaysItselfOutAgainWhenTheDpiChanges) {
     ASSERT_TRUE(WriteProcessMemory(host.Process(), remote, &suggested, sizeof(suggested), nullptr));
     DWORD_PTR answer = 0;
     ASSERT_NE(0, SendMessageTimeoutW(host.Window(), WM_DPICHANGED, MAKEWPARAM(144, 144),
-                                     reinterpret_cast<LPARAM>(remote), SMTO_BLOCK, 5000, &answer));
+                                     reinterpret_cast<LPARAM>(remote), SMTO_BLOCK, kHangGuardMs, &answer));
     const RECT after = BoundsOf(host.Buy());
     const double width = double(after.right - after.left) / (before.right - before.left);
     const double height = double(after.bottom - after.top) / (before.bottom - before.top);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "environment.h"
+#include "hang_guard.h"
 #include "json_document.h"
 #include "module_path.h"
 #include "process_start.h"
@@ -24,12 +25,13 @@
 #include "purchase_dialog.h"
 #include "sample_offer.h"
 #include "temp_file.h"
+#include "trace_reader.h"
 #include "utf8.h"
 
 namespace {
 
 using vorn::test::ScopedEnvironment;
-using vorn::test::TempFile;
+using vorn::test::TempTrace;
 
 // How the dialog is answered: not at all, with a button, or by a WM_QUIT to the thread that
 // runs it, as when the host is closed meanwhile.
@@ -114,19 +116,21 @@ public:
     bool answered() const { return answered_; }
 
 private:
+    // Until the dialog shows, or the host has ended without one.
     void Run() {
-        for (int tries = 0; tries < 3000 && !stop_; ++tries) {
-            if (HWND dialog = FindWindowW(L"#32770", vorn::simulator::kPurchaseDialogCaption)) {
-                const WORD button = answer_ == Answer::kBuy ? IDOK : IDCANCEL;
-                if (answer_ == Answer::kQuit) {
-                    PostThreadMessageW(GetWindowThreadProcessId(dialog, nullptr), WM_QUIT, 0, 0);
-                } else {
-                    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-                }
-                answered_ = true;
-                return;
-            }
-            Sleep(10);
+        HWND dialog = nullptr;
+        vorn::test::WaitUntil([&] {
+            return stop_ || (dialog = FindWindowW(L"#32770", vorn::simulator::kPurchaseDialogCaption)) != nullptr;
+        });
+        if (dialog == nullptr) {
+            return;
+        }
+        answered_ = true;  // before the answer, which may end the host at once
+        const WORD button = answer_ == Answer::kBuy ? IDOK : IDCANCEL;
+        if (answer_ == Answer::kQuit) {
+            PostThreadMessageW(GetWindowThreadProcessId(dialog, nullptr), WM_QUIT, 0, 0);
+        } else {
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
         }
     }
 
@@ -255,7 +259,7 @@ class ShippedScenarios : public ::testing::TestWithParam<ScenarioRow> {};
 
 TEST_P(ShippedScenarios, ShowWhatTheTableSays) {
     const ScenarioRow& row = GetParam();
-    const TempFile trace("");
+    const TempTrace trace;
     const ScopedEnvironment scenario(
         L"VORN_SIMULATOR_SCENARIO",
         row.scenario == kNoScenario      ? std::nullopt
@@ -266,7 +270,7 @@ TEST_P(ShippedScenarios, ShowWhatTheTableSays) {
     int code = -1;
     {
         const DialogAnswerer answerer(row.answer);
-        code = vorn::win32::RunCapturingOutput(L"\"" + Host() + L"\"", output, 60000);
+        code = vorn::win32::RunCapturingOutput(L"\"" + Host() + L"\"", output, vorn::test::kHangGuardMs);
         EXPECT_EQ(row.answer != Answer::kNone, answerer.answered()) << "the dialog";
     }
     EXPECT_EQ(0, code) << output;
@@ -421,13 +425,13 @@ INSTANTIATE_TEST_SUITE_P(Refused, ShippedScenarios, ::testing::ValuesIn(RowsOf(G
 // Two hosts that trace into one file at once: every line is whole, and each process's
 // lines carry its own increasing sequence.
 TEST(Trace, TwoProcessesAppendWholeLines) {
-    const TempFile trace("");
+    const TempTrace trace;
     const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(L"offer-and-install.json"));
     const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", trace.path());
     std::string outputs[2];
     int codes[2] = {-1, -1};
-    std::thread second([&] { codes[1] = vorn::win32::RunCapturingOutput(L"\"" + Host() + L"\"", outputs[1], 60000); });
-    codes[0] = vorn::win32::RunCapturingOutput(L"\"" + Host() + L"\"", outputs[0], 60000);
+    std::thread second([&] { codes[1] = vorn::win32::RunCapturingOutput(L"\"" + Host() + L"\"", outputs[1], vorn::test::kHangGuardMs); });
+    codes[0] = vorn::win32::RunCapturingOutput(L"\"" + Host() + L"\"", outputs[0], vorn::test::kHangGuardMs);
     second.join();
     ASSERT_EQ(0, codes[0]) << outputs[0];
     ASSERT_EQ(0, codes[1]) << outputs[1];
@@ -453,7 +457,7 @@ std::vector<std::string> DebuggerOutput(const std::wstring& commandLine) {
     bool initialBreakpoint = true;
     while (!exited) {
         DEBUG_EVENT event;
-        if (!WaitForDebugEvent(&event, 30000)) {
+        if (!WaitForDebugEvent(&event, vorn::test::kHangGuardMs)) {
             TerminateProcess(child.process.get(), 1);
             break;
         }
@@ -511,12 +515,12 @@ TEST(DebuggerOutput, NamesATraceThatCannotBeOpened) {
 
 // The demo's run of the sample scenario: the owner of the purchase is the demo's window.
 TEST(DemoScenario, BuysWithItsWindowAsTheOwner) {
-    const TempFile trace("");
+    const TempTrace trace;
     const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(L"offer-and-install.json"));
     const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", trace.path());
     std::string output;
     ASSERT_EQ(0, vorn::win32::RunCapturingOutput(
-                     L"\"" + vorn::win32::ExecutableFolder() + L"vorn-demo.exe\"", output, 60000))
+                     L"\"" + vorn::win32::ExecutableFolder() + L"vorn-demo.exe\"", output, vorn::test::kHangGuardMs))
         << output;
     const size_t window = output.find("host window: 0x");
     ASSERT_NE(std::string::npos, window) << output;

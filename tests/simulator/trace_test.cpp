@@ -1,11 +1,13 @@
 // The simulator's trace written by several processes into one file: every line whole,
 // whatever path each process names the file by, also when a process ends while its threads
-// trace; a process that keeps the lock stalls no caller for more than the documented wait.
-// The writers are child processes of this program, each tracing through the simulator.
+// trace; behind a process that keeps the lock no line is lost, and only one line of each
+// process waits for it. The writers are child processes of this program, each tracing
+// through the simulator; the trace is read as its readers are told to, side files and all.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,11 +15,14 @@
 #include <vector>
 
 #include "VornSimulator.h"
+#include "environment.h"
 #include "fresh_process.h"
+#include "hang_guard.h"
 #include "json_document.h"
 #include "process.h"
 #include "scoped_environment.h"
 #include "temp_file.h"
+#include "trace_reader.h"
 #include "trace.h"
 #include "win32_owners.h"
 
@@ -44,11 +49,37 @@ TEST(TraceWriter, DISABLED_TracesFromEightThreads) {
     }
 }
 
-TEST(TraceWriter, DISABLED_TracesThreeLines) {
-    for (int call = 0; call < 3; ++call) {
-        Vorn_GetItems(nullptr);
+// Events of the parent's, named in the environment (VORN_TEST_TRACE_EVENT): set when the
+// first lines are out, and waited for before the last.
+constexpr wchar_t kEventVariable[] = L"VORN_TEST_TRACE_EVENT";
+
+void TraceFromThreads(int threads, int callsEach) {
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t) {
+        running.emplace_back([callsEach] {
+            for (int call = 0; call < callsEach; ++call) {
+                Vorn_GetItems(nullptr);
+            }
+        });
+    }
+    for (std::thread& thread : running) {
+        thread.join();
     }
 }
+
+// Twelve lines from four threads; then, once the parent says so, three more.
+TEST(TraceWriter, DISABLED_TracesAroundARelease) {
+    const std::wstring name = vorn::win32::EnvironmentVariable(kEventVariable);
+    const vorn::win32::UniqueHandle out(OpenEventW(EVENT_MODIFY_STATE, FALSE, (name + L".out").c_str()));
+    const vorn::win32::UniqueHandle released(OpenEventW(SYNCHRONIZE, FALSE, (name + L".released").c_str()));
+    ASSERT_TRUE(out && released);
+    TraceFromThreads(4, 3);
+    SetEvent(out.get());
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(released.get(), vorn::test::kHangGuardMs));
+    TraceFromThreads(1, 3);
+}
+
+TEST(TraceWriter, DISABLED_TracesTwentyOneLines) { TraceFromThreads(3, 7); }
 
 // Sixteen threads trace without end; the process ends under them.
 TEST(TraceWriter, DISABLED_EndsWhileSixteenThreadsTrace) {
@@ -67,35 +98,66 @@ TEST(TraceWriter, DISABLED_EndsWhileSixteenThreadsTrace) {
 
 struct TraceCount {
     size_t whole = 0;
-    size_t bad = 0;      // cut, spliced or blank
-    size_t unlocked = 0;
+    size_t bad = 0;       // cut, spliced or blank
+    size_t timedOut = 0;  // lines that waited for the lock in vain
+    // Each process's sequence numbers, in the order read: 1, 2, 3 ... when none is lost.
+    std::map<std::string, std::vector<int64_t>> seqOf;
+
+    bool EveryProcessComplete() const {
+        for (const auto& [pid, seqs] : seqOf) {
+            for (size_t at = 0; at < seqs.size(); ++at) {
+                if (seqs[at] != static_cast<int64_t>(at + 1)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
 };
 
-TraceCount CountLines(const std::string& text) {
+TraceCount CountLines(const std::vector<std::string>& lines) {
     TraceCount count;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string& line : lines) {
         vorn::simulator::JsonNode node;
-        const bool whole = vorn::simulator::ParseJson(line, node).empty() &&
-                           node.Find("pid") != nullptr && node.Find("entry") != nullptr;
+        const bool parsed = vorn::simulator::ParseJson(line, node).empty();
+        const vorn::simulator::JsonNode* pid = parsed ? node.Find("pid") : nullptr;
+        const vorn::simulator::JsonNode* seq = parsed ? node.Find("seq") : nullptr;
+        const bool whole = pid != nullptr && seq != nullptr && node.Find("entry") != nullptr;
         ++(whole ? count.whole : count.bad);
-        count.unlocked += whole && node.Find("unlocked") != nullptr ? 1 : 0;
+        if (whole) {
+            count.timedOut += node.Find("lockTimedOut") != nullptr ? 1 : 0;
+            count.seqOf[std::to_string(pid->number)].push_back(static_cast<int64_t>(seq->number));
+        }
     }
     return count;
 }
 
-std::string ReadShared(const std::wstring& path) {
-    const vorn::win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                     OPEN_EXISTING, 0, nullptr));
-    std::string text;
-    char buffer[65536];
-    DWORD read = 0;
-    while (file && ::ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) {
-        text.append(buffer, read);
+// Holds the trace's lock as another process would, until released.
+class LockHolder {
+public:
+    explicit LockHolder(const std::wstring& path)
+        : file_(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr)) {
+        range_.OffsetHigh = vorn::simulator::kTraceLockOffsetHigh;
+        held_ = file_ && LockFileEx(file_.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &range_);
     }
-    return text;
-}
+    ~LockHolder() { Release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool held() const { return held_; }
+    void Release() {
+        if (held_) {
+            UnlockFileEx(file_.get(), 0, 1, 0, &range_);
+            held_ = false;
+        }
+    }
+
+private:
+    vorn::win32::UniqueHandle file_;
+    OVERLAPPED range_ = {};
+    bool held_ = false;
+};
 
 // --- Two spellings of one file ------------------------------------------------------------
 
@@ -200,12 +262,15 @@ TEST_P(SpelledTrace, KeepsEveryLineOfTwoProcessesWhole) {
             vorn::test::ChildCommandLine("TraceWriter.DISABLED_TracesFromEightThreads"));
     }
     for (auto& writer : writers) {
-        EXPECT_EQ(0, writer->Wait(60000));
+        EXPECT_EQ(0, writer->Wait(vorn::test::kHangGuardMs));
     }
-    const TraceCount count = CountLines(ReadShared(paths[0]));
+    // A writer that the machine's load stalled while it held the lock sent the other's
+    // lines to a side file meanwhile: they count as well.
+    const TraceCount count = CountLines(vorn::test::ReadTraceLines(paths[0]));
     EXPECT_EQ(0u, count.bad);
     EXPECT_EQ(2u * kThreads * kCallsPerThread, count.whole);
-    EXPECT_EQ(0u, count.unlocked);
+    EXPECT_EQ(2u, count.seqOf.size());
+    EXPECT_TRUE(count.EveryProcessComplete());
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, SpelledTrace,
@@ -220,35 +285,69 @@ INSTANTIATE_TEST_SUITE_P(Spellings, SpelledTrace,
 // --- A process that ends, one that keeps the lock -------------------------------------------
 
 TEST(Trace, AProcessThatEndsWhileItsThreadsTraceLeavesOnlyWholeLines) {
-    const vorn::test::TempFile trace("");
+    const vorn::test::TempTrace trace;
     const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", trace.path());
     for (int run = 0; run < 5; ++run) {
         EXPECT_EQ(vorn::test::ChildOutcome::kPassed,
                   vorn::test::RunTestsInChild("TraceWriter.DISABLED_EndsWhileSixteenThreadsTrace"));
     }
-    const TraceCount count = CountLines(trace.Read());
+    const TraceCount count = CountLines(trace.Lines());
     EXPECT_EQ(0u, count.bad);
     EXPECT_GT(count.whole, 0u);
 }
 
-TEST(Trace, ALockKeptByAnotherProcessStallsEachLineAQuarterSecondAtMost) {
-    const vorn::test::TempFile trace("");
+// Behind a holder that keeps the lock, one line of the process waits and then goes to the
+// side file, the lines after it go there without waiting, and once the lock is free the
+// lines go to the trace again.
+TEST(Trace, ALockKeptByAnotherProcessCostsOneWaitAndLosesNoLine) {
+    const vorn::test::TempTrace trace;
     const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", trace.path());
-    const vorn::win32::UniqueHandle holder(CreateFileW(trace.path().c_str(), GENERIC_READ | GENERIC_WRITE,
-                                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                       OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(holder);
-    OVERLAPPED range = {};
-    range.OffsetHigh = vorn::simulator::kTraceLockOffsetHigh;
-    ASSERT_TRUE(LockFileEx(holder.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &range));
-    const ULONGLONG start = GetTickCount64();
-    EXPECT_EQ(vorn::test::ChildOutcome::kPassed,
-              vorn::test::RunTestsInChild("TraceWriter.DISABLED_TracesThreeLines"));
-    EXPECT_LT(GetTickCount64() - start, 3 * 250u + 3000u);
-    UnlockFileEx(holder.get(), 0, 1, 0, &range);
-    const TraceCount count = CountLines(trace.Read());
-    EXPECT_EQ(3u, count.whole);
-    EXPECT_EQ(3u, count.unlocked) << "a line written without the lock says so";
+    const std::wstring name = L"VornTraceTest." + std::to_wstring(GetCurrentProcessId());
+    const ScopedEnvironment events(kEventVariable, name);
+    const vorn::win32::UniqueHandle out(CreateEventW(nullptr, TRUE, FALSE, (name + L".out").c_str()));
+    const vorn::win32::UniqueHandle released(CreateEventW(nullptr, TRUE, FALSE, (name + L".released").c_str()));
+    LockHolder holder(trace.path());
+    ASSERT_TRUE(holder.held());
+    vorn::test::ChildProcess writer(vorn::test::ChildCommandLine("TraceWriter.DISABLED_TracesAroundARelease"));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(out.get(), vorn::test::kHangGuardMs));
+    EXPECT_TRUE(trace.MainFileLines().empty()) << "a line written without the lock";
+    holder.Release();
+    SetEvent(released.get());
+    ASSERT_EQ(0, writer.Wait());
+
+    EXPECT_EQ(1u, trace.SideFiles());
+    const TraceCount count = CountLines(trace.Lines());
+    EXPECT_EQ(0u, count.bad);
+    EXPECT_EQ(15u, count.whole);
+    EXPECT_EQ(1u, count.timedOut) << "only the first line behind the holder waits for it";
+    EXPECT_TRUE(count.EveryProcessComplete());
+    const TraceCount main = CountLines(trace.MainFileLines());
+    EXPECT_EQ(3u, main.whole) << "the lines after the release are in the trace itself";
+}
+
+// Six processes of three threads each, first all behind a holder, then racing for the lock
+// once every one of them has gone to its side file: every line is there once.
+TEST(Trace, SixProcessesBehindAHolderThatLetsGoLoseNoLine) {
+    const vorn::test::TempTrace trace;
+    const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", trace.path());
+    LockHolder holder(trace.path());
+    ASSERT_TRUE(holder.held());
+    constexpr size_t kWriters = 6;
+    std::vector<std::unique_ptr<vorn::test::ChildProcess>> writers;
+    for (size_t w = 0; w < kWriters; ++w) {
+        writers.push_back(std::make_unique<vorn::test::ChildProcess>(
+            vorn::test::ChildCommandLine("TraceWriter.DISABLED_TracesTwentyOneLines")));
+    }
+    EXPECT_TRUE(vorn::test::WaitUntil([&] { return trace.SideFiles() == kWriters; }));
+    holder.Release();
+    for (auto& writer : writers) {
+        EXPECT_EQ(0, writer->Wait());
+    }
+    const TraceCount count = CountLines(trace.Lines());
+    EXPECT_EQ(0u, count.bad);
+    EXPECT_EQ(kWriters * 21, count.whole);
+    EXPECT_EQ(kWriters, count.seqOf.size());
+    EXPECT_TRUE(count.EveryProcessComplete());
 }
 
 }  // namespace
