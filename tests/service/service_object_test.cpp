@@ -11,6 +11,7 @@
 #include "VornService.h"
 #include "VornSimulator.h"
 #include "fresh_process.h"
+#include "hang_guard.h"
 #include "one_time.h"
 #include "race.h"
 #include "module.h"
@@ -76,29 +77,46 @@ TEST_F(ServiceObject, VornPathCreatesNothingOnDisk) {
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(vendor.c_str()));
 }
 
-TEST(ServiceSingleton, RacingFirstCallsGetOneObject) {
+// The racers share one object, and none of them sees it made again after another has used
+// it (a second construction would set the progress back to 0). The object is made too
+// quickly for racers to meet in its construction reliably: the one-time rule that keeps
+// them apart is held to a count by the OneTime test below.
+TEST(ServiceSingleton, RacingFirstCallsGetOneObjectThatKeepsWhatTheyStored) {
     VORN_IN_FRESH_PROCESS();
     std::vector<VornService*> seen(8, nullptr);
-    vorn::test::RaceThreads(8, [&](int t) { seen[t] = &VornService::Instance(); });
-    for (VornService* service : seen) {
-        EXPECT_EQ(seen[0], service);
+    std::vector<int32_t> progress(8, 0);
+    std::atomic<int> stored{0};
+    vorn::test::RaceThreads(8, [&](int t) {
+        VornService& service = VornService::Instance();
+        seen[t] = &service;
+        service.SetDownloadProgress(t + 1);
+        ++stored;
+        vorn::test::WaitUntil([&] { return stored.load() == 8; });
+        progress[t] = service.GetDownloadProgress();
+    });
+    for (int t = 0; t < 8; ++t) {
+        EXPECT_EQ(seen[0], seen[t]);
+        EXPECT_NE(0, progress[t]) << "racer " << t << " saw the object made again";
     }
-    EXPECT_EQ(0, VornService::Instance().GetDownloadProgress());
 }
 
-// What Instance() is built on. The construction is slow, so that every racer arrives while
-// it runs: without the wait, several would construct.
-TEST(OneTime, ASlowConstructionRacedBy8ThreadsBuildsOneObject) {
+// What Instance() is built on, with constructions counted. The construction lasts until
+// every racer has come to Get, so that all of them come while it runs: a Get that let a
+// second caller construct would count more than one.
+TEST(OneTime, AConstructionRacedBy8ThreadsBuildsOneObject) {
     struct Slow {
         int serial;
     };
     static std::atomic<int> constructions{0};
+    static std::atomic<int> arrived{0};
     static vorn::service::OneTime<Slow> once;
     std::vector<Slow*> seen(8, nullptr);
     vorn::test::RaceThreads(8, [&](int t) {
+        ++arrived;
         seen[t] = &once.Get([] {
-            Sleep(50);
-            return new Slow{++constructions};
+            ++constructions;
+            EXPECT_TRUE(vorn::test::WaitUntil([] { return arrived.load() == 8; }));
+            return new Slow{constructions.load()};
         });
     });
     EXPECT_EQ(1, constructions.load());

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -81,16 +82,23 @@ TEST(TraceWriter, DISABLED_TracesAroundARelease) {
 
 TEST(TraceWriter, DISABLED_TracesTwentyOneLines) { TraceFromThreads(3, 7); }
 
-// Sixteen threads trace without end; the process ends under them.
+// Sixteen threads trace without end; the process ends under them, once all have begun and
+// one line is out. (Waiting for a line of each would wait long: the threads' lock is not
+// fair, and a thread can wait behind the others for seconds.)
 TEST(TraceWriter, DISABLED_EndsWhileSixteenThreadsTrace) {
+    static std::atomic<int> begun{0};
+    static std::atomic<int> traced{0};
     for (int t = 0; t < 16; ++t) {
         std::thread([] {
+            ++begun;
+            Vorn_GetItems(nullptr);
+            ++traced;
             for (;;) {
                 Vorn_GetItems(nullptr);
             }
         }).detach();
     }
-    Sleep(40);
+    vorn::test::WaitUntil([] { return begun.load() == 16 && traced.load() > 0; });
     ExitProcess(0);
 }
 
