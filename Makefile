@@ -1,9 +1,10 @@
 # The project's two commands, for those who have make (./make.sh installs it first):
 #   make demo   build everything and run the sample host against the simulator Vorn.dll
 #   make test   build everything and run every test under Wine
-# and two more:
+# and three more:
 #   make bench  build everything and print the benchmarks' table
 #   make dist   build everything and write the release archive in dist/
+#   make stress build everything and run every test ten times in each of two loaded settings
 # Each first installs what is missing (cross compiler, Wine, CMake, GoogleTest sources).
 # PRESET picks the CMake preset (mingw32-wine, or msys2-mingw32 in an MSYS2 shell, each also
 # with -debug and -relwithdebinfo); the build folder is the preset's.
@@ -14,7 +15,7 @@ BUILD_DIR := $(patsubst mingw32-wine%,build%,$(patsubst msys2-mingw32%,build-msy
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build demo test bench dist clean
+.PHONY: all deps configure build demo test stress bench dist clean
 
 all: build
 
@@ -34,6 +35,11 @@ demo: build
 # The tests' Wine prefixes are made by the build (tests/CMakeLists.txt), beside the compiles.
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
+
+# The whole suite, round after round, on a loaded machine (scripts/stress.sh says how);
+# it stops at the first failure.
+stress: build
+	@VORN_PRESET=$(PRESET) VORN_BUILD_DIR=$(BUILD_DIR) bash scripts/stress.sh
 
 bench: build
 	@VORN_BUILD_DIR=$(BUILD_DIR) bash scripts/bench.sh

@@ -3,6 +3,7 @@
 #   ./make.sh demo    build everything and run the sample host against the simulator Vorn.dll
 #   ./make.sh test    build everything and run every test under Wine
 #   ./make.sh bench   build everything and print the benchmarks' table
+#   ./make.sh stress  build everything and run every test round after round on a loaded machine
 # It installs what is missing (make among it), then runs the make target of that name.
 set -euo pipefail
 cd "$(dirname "$0")"
