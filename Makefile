@@ -7,9 +7,12 @@
 #   make stress build everything and run every test ten times in each of two loaded settings
 # Each first installs what is missing (cross compiler, Wine, CMake, GoogleTest sources).
 # PRESET picks the CMake preset (mingw32-wine, or msys2-mingw32 in an MSYS2 shell, each also
-# with -debug and -relwithdebinfo); the build folder is the preset's.
+# with -debug and -relwithdebinfo; PRESET=debug and PRESET=relwithdebinfo name the
+# mingw32-wine ones); the build folder is the preset's. make dist takes the mingw32-wine ones.
 
 PRESET ?= mingw32-wine
+# Short names: PRESET=debug and PRESET=relwithdebinfo are the mingw32-wine ones.
+override PRESET := $(patsubst debug,mingw32-wine-debug,$(patsubst relwithdebinfo,mingw32-wine-relwithdebinfo,$(PRESET)))
 # The preset's own build folder: build/, build-debug/, build-msys2/, build-msys2-debug/ ...
 BUILD_DIR := $(patsubst mingw32-wine%,build%,$(patsubst msys2-mingw32%,build-msys2%,$(PRESET)))
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -44,10 +47,10 @@ stress: build
 bench: build
 	@VORN_BUILD_DIR=$(BUILD_DIR) bash scripts/bench.sh
 
-# The release archive, dist/VornService-<version>-win32.zip; signed with SIGN_CERT and
-# SIGN_KEY (PEM files) when they are given.
+# The release archive, dist/VornService-<version>-win32.zip (-debug.zip, -relwithdebinfo.zip
+# for those presets); signed with SIGN_CERT and SIGN_KEY (PEM files) when they are given.
 dist: build
-	@VORN_BUILD_DIR=$(BUILD_DIR) bash scripts/dist.sh
+	@VORN_PRESET=$(PRESET) VORN_BUILD_DIR=$(BUILD_DIR) bash scripts/dist.sh
 
 clean:
 	@rm -rf $(BUILD_DIR)

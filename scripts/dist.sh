@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make dist: the release archive dist/VornService-<version>-win32.zip (VORN_DIST_DIR names
-# another folder for it), from the build folder (VORN_BUILD_DIR, default build/), which make
-# has just built:
+# another folder for it), from the build folder (VORN_BUILD_DIR, default build/) that make
+# has just built with the preset VORN_PRESET (default mingw32-wine; a mingw32-wine-debug or
+# -relwithdebinfo build gives VornService-<version>-win32-debug.zip or -relwithdebinfo.zip):
 #   - a second clean build at the same path (the first is moved aside meanwhile) must give
 #     the same VornService.dll with its symbols (the PDB where the build makes one),
 #     vorn-notify.exe and simulator, byte for byte (unsigned, before any signing);
@@ -16,8 +17,17 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VORN_BUILD_DIR:-$root/build}
+preset=${VORN_PRESET:-mingw32-wine}
+case $preset in
+  mingw32-wine | mingw32-wine-debug | mingw32-wine-relwithdebinfo) ;;
+  *)
+    echo "dist: the archive is built with mingw32-wine, mingw32-wine-debug or" \
+         "mingw32-wine-relwithdebinfo; '$preset' is none of them" >&2
+    exit 1
+    ;;
+esac
 version=$(sed -n 's/^#define VORN_SERVICE_VERSION_STRING "\(.*\)"$/\1/p' "$root/include/VornService.h")
-name=VornService-$version-win32
+name=VornService-$version-win32${preset#mingw32-wine}
 shipped=(VornService.dll vorn-notify.exe Vorn.dll)
 
 # A release keeps the promise of its major version: its export table is frozen in abi/.
@@ -43,7 +53,13 @@ trap restore EXIT
 echo "dist: a second clean build at the same path, to compare"
 [ -e "$first" ] && { echo "dist: $first is in the way: remove it" >&2; exit 1; }
 mv "$build" "$first"
-cmake --preset mingw32-wine -S "$root" -B "$build" -DVORN_BUILD_TESTS=OFF >/dev/null
+# The same preset and the same shipped options as the first build.
+options=()
+for option in VORN_PDB VORN_SHARED_RUNTIME; do
+  value=$(sed -n "s/^$option:BOOL=//p" "$first/CMakeCache.txt")
+  [ -z "$value" ] || options+=("-D$option=$value")
+done
+cmake --preset "$preset" -S "$root" -B "$build" -DVORN_BUILD_TESTS=OFF "${options[@]}" >/dev/null
 cmake --build "$build" --target VornService vorn-notify vorn_simulator >/dev/null
 compared=("${shipped[@]}" VornService.dll.debug)
 [ -f "$first/bin/VornService.pdb" ] && compared+=(VornService.pdb)
