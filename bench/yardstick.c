@@ -9,6 +9,9 @@
 
 static volatile LONG g_progress;
 
+/* The block's view, kept for the process as VornService.dll keeps its own. */
+static void* g_slotView;
+
 /* The text the host gives it, known only at run time, as a price in catalog memory is. */
 static const wchar_t* volatile g_text = L"";
 
@@ -21,7 +24,7 @@ BOOL WINAPI YardstickEntry(HINSTANCE module, DWORD reason, LPVOID reserved) {
         HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, 4,
                                             VORN_HWND_SLOT_NAME);
         if (mapping != NULL) {
-            MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 4);
+            g_slotView = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 4);
         }
     }
     return TRUE;

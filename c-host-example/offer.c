@@ -11,12 +11,9 @@ typedef uint32_t(__cdecl* TextFn)(wchar_t*, uint32_t);
 typedef int32_t(__cdecl* BuyFn)(HWND);
 typedef int32_t(__cdecl* StateFn)(VornService_InstallState*);
 
-int main(void) {
-    HMODULE dll = LoadLibraryW(L"VornService.dll");
-    if (dll == NULL) {
-        printf("VornService.dll does not load (error %lu)\n", GetLastError());
-        return 1;
-    }
+/* Shows the offer, buys it and follows its installation: 1 when the DLL lacks the C
+ * interface, else 0. */
+static int OfferAndBuy(HMODULE dll) {
     IntFn hasOffer = (IntFn)GetProcAddress(dll, "VornService_HasOffer");
     TextFn price = (TextFn)GetProcAddress(dll, "VornService_GetPrice");
     BuyFn buy = (BuyFn)GetProcAddress(dll, "VornService_BuyUpgrade");
@@ -51,4 +48,16 @@ int main(void) {
         printf("installation ended: result %ld, %d %%\n", (long)state.lastResult, (int)progress());
     }
     return 0;
+}
+
+int main(void) {
+    HMODULE dll = LoadLibraryW(L"VornService.dll");
+    int result;
+    if (dll == NULL) {
+        printf("VornService.dll does not load (error %lu)\n", GetLastError());
+        return 1;
+    }
+    result = OfferAndBuy(dll);
+    FreeLibrary(dll); /* what a host loads, it frees; the DLL itself stays until exit */
+    return result;
 }

@@ -29,7 +29,7 @@ std::string TypeName(HANDLE object) {
     // room, and a pointer to its units.
     struct CountedText {
         USHORT bytes;
-        USHORT room;  // cppcheck-suppress unusedStructMember
+        USHORT room;
         const wchar_t* units;
     };
     const auto* name = reinterpret_cast<const CountedText*>(buffer.data());

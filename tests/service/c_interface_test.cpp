@@ -208,7 +208,7 @@ TEST(Version, AgreesInEveryPlace) {
     EXPECT_EQ(VORN_SERVICE_VERSION, ResourceVersion());
     EXPECT_STREQ(VORN_PACKAGE_VERSION, VORN_SERVICE_VERSION_STRING);
     char packed[16];
-    std::snprintf(packed, sizeof(packed), "%u.%u.%u", VORN_SERVICE_VERSION_MAJOR,
+    std::snprintf(packed, sizeof(packed), "%d.%d.%d", VORN_SERVICE_VERSION_MAJOR,
                   VORN_SERVICE_VERSION_MINOR, VORN_SERVICE_VERSION_PATCH);
     EXPECT_STREQ(VORN_SERVICE_VERSION_STRING, packed);
 }

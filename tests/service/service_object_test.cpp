@@ -120,7 +120,7 @@ TEST(OneTime, AConstructionRacedBy8ThreadsBuildsOneObject) {
         });
     });
     EXPECT_EQ(1, constructions.load());
-    for (Slow* object : seen) {
+    for (const Slow* object : seen) {
         EXPECT_EQ(seen[0], object);
     }
     EXPECT_EQ(1, seen[0]->serial);

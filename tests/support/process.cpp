@@ -8,8 +8,8 @@ namespace vorn::test {
 
 ChildProcess::ChildProcess(const std::wstring& commandLine) {
     const vorn::win32::StandardHandles handles = vorn::win32::InheritedStandardHandles();
-    vorn::win32::UniqueProcess started = vorn::win32::StartProcess(commandLine, &handles);
-    process_ = std::move(started.process);  // the thread's handle is closed here
+    vorn::win32::UniqueProcess child = vorn::win32::StartProcess(commandLine, &handles);
+    process_ = std::move(child.process);  // the thread's handle is closed here
 }
 
 ChildProcess::~ChildProcess() {

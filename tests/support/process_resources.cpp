@@ -14,11 +14,11 @@ using vorn::win32::ProcAddress;
 // The system's record of one handle: only its process is read, the rest fixes the layout.
 struct SystemHandleEntry {
     ULONG processId;
-    BYTE objectType;   // cppcheck-suppress unusedStructMember
-    BYTE flags;        // cppcheck-suppress unusedStructMember
-    USHORT handle;     // cppcheck-suppress unusedStructMember
-    void* object;      // cppcheck-suppress unusedStructMember
-    ACCESS_MASK access;  // cppcheck-suppress unusedStructMember
+    BYTE objectType;
+    BYTE flags;
+    USHORT handle;
+    void* object;
+    ACCESS_MASK access;
 };
 struct SystemHandleTable {
     ULONG count;

@@ -9,11 +9,11 @@ namespace vorn::test {
 
 TempFile::TempFile(const std::string& contents, const wchar_t* prefix) {
     wchar_t folder[MAX_PATH];
-    wchar_t name[MAX_PATH];
+    wchar_t made[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
-    GetTempFileNameW(folder, prefix, 0, name);
-    path_ = name;
-    const win32::UniqueHandle file(CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    GetTempFileNameW(folder, prefix, 0, made);
+    path_ = made;
+    const win32::UniqueHandle file(CreateFileW(made, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                                FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     WriteFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
