@@ -10,7 +10,7 @@ trap 'kill "$demo" 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "side_by_side: $*" >&2; echo "--- the host printed:" >&2; cat "$work/demo.out" >&2; exit 1; }
 
-# Until `what` holds, at most `seconds`.
+# Until `what` holds, at most `seconds`: a bound that only a hang crosses.
 wait_for() {
   local seconds=$1; shift
   for ((i = 0; i < seconds * 10; i++)); do "$@" && return 0; sleep 0.1; done
@@ -28,7 +28,8 @@ wait_for 60 stored || fail "the host stored no live window"
 
 "$here/scripts/run" vorn-notify 7 || fail "vorn-notify 7 failed"
 received() { grep -q 'upgrade event 7' "$work/demo.out"; }
-wait_for 10 received || fail "the host did not receive event 7"
-sleep 1
+wait_for 60 received || fail "the host did not receive event 7"
+# The notifier has ended: the host still has its window stored, and runs.
+stored || fail "the host's window went when the notifier ended"
 kill -0 "$demo" 2>/dev/null || fail "the host ended when the notifier did"
 echo "side_by_side: the host ran on and received the event"
