@@ -43,7 +43,7 @@ if(TARGET vorn_simulator)
           DESTINATION ${simulator_dir})
   install(FILES ${VORN_SCENARIO_FILES} DESTINATION ${simulator_dir}/scenarios)
   # The C example host, to build against the installed header and run the scenarios with.
-  install(FILES c-host-example/offer.c DESTINATION ${CMAKE_INSTALL_DATADIR}/VornService/examples)
+  install(FILES examples/c-host/offer.c DESTINATION ${CMAKE_INSTALL_DATADIR}/VornService/examples)
 endif()
 # With the shared runtime, its DLLs go beside VornService.dll: a host ships them too.
 if(VORN_SHARED_RUNTIME)
