@@ -39,7 +39,8 @@ if(TARGET vorn_simulator)
     install(FILES ${VORN_SIMULATOR_MSVC_IMPORT_LIB} DESTINATION ${simulator_dir})
   endif()
   # VornStandin.h: the control's names of 1.1, kept through 1.x.
-  install(FILES simulator/VornSimulator.h simulator/VornStandin.h simulator/sample_offer.h
+  install(FILES tools/simulator/include/VornSimulator.h tools/simulator/include/VornStandin.h
+                tools/simulator/include/sample_offer.h
           DESTINATION ${simulator_dir})
   install(FILES ${VORN_SCENARIO_FILES} DESTINATION ${simulator_dir}/scenarios)
   # The C example host, to build against the installed header and run the scenarios with.
