@@ -1,8 +1,9 @@
 /*
- * VornSimulator.h - control of the simulator Vorn.dll, the store simulator, that the tests,
- * the demo and host developers run against in place of the closed purchase library. It is
- * not for shipping, and says so: its version resource's FileDescription is "Store
- * simulator - not for shipping", and its first call writes that line to the debugger.
+ * VornSimulator.h - the in-process control of the store simulator: a Vorn.dll of our own
+ * that the tests, the demo and a host's developers load in place of the closed purchase
+ * library. It is not for shipping, and says so: its version resource's FileDescription is
+ * "Store simulator - not for shipping", and its first call (of an entry point or of this
+ * control) writes that line to the debugger.
  *
  * The simulator serves whatever catalog it is given, for the life of the process, and
  * records how it was called. Everything here is for the process that loaded it. It stays
@@ -21,8 +22,8 @@
  * Until told otherwise it serves a sample catalog (a few categories, several upgrade
  * items of which "Quillo Pro 12" wins, a discounted price, extra properties; its offer's
  * values are in sample_offer.h) and installs in twenty steps of 100 ms on the installing
- * thread, as the demo shows it. The environment variable VORN_SIMULATOR_STEP_MS, read when
- * the simulator loads, sets another pause between the steps (0 for none), for tests that
+ * thread, as the demo shows it. The environment variable VORN_SIMULATOR_STEP_MS, read at
+ * the simulator's first call, sets another pause between the steps (0 for none), for tests that
  * run a host against the sample without waiting for it. VornSimulator_Reset empties both,
  * for tests that set up their own.
  */
