@@ -371,10 +371,8 @@ private:
     std::atomic<int32_t> _downloadProgress;
 
     struct Layout;  /* holds the layout's checks, which need the private fields */
-
-public:
-    /* Defined inside the DLL only, for its C interface; a host can do nothing with it. */
-    struct Internals;
+    /* The DLL's C interface, which reads the cached offer; defined inside the DLL only. */
+    friend struct VornServiceCInterface;
 };
 
 /* The layout that hosts compiled against this header share with the DLL: four 4-byte

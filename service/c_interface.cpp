@@ -40,7 +40,8 @@ uint32_t CopyOut(const wchar_t* text, wchar_t* buffer, uint32_t capacity) {
 
 }  // namespace
 
-struct VornService::Internals {
+// The one reader of the class's private offer query outside the class.
+struct VornServiceCInterface {
     static const Vorn_Item* Offer() { return Service()._GetLatestItem(); }
 };
 
@@ -65,14 +66,14 @@ void __cdecl VornService_SetDownloadProgress(int32_t progress) {
 Vorn_Result __cdecl VornService_GetItems(Vorn_CategoryNode** out) { return Service().GetItems(out); }
 
 uint32_t __cdecl VornService_GetPrice(wchar_t* buffer, uint32_t capacity) {
-    return CopyOut(vorn::service::CurrentPrice(VornService::Internals::Offer()), buffer, capacity);
+    return CopyOut(vorn::service::CurrentPrice(VornServiceCInterface::Offer()), buffer, capacity);
 }
 
 uint32_t __cdecl VornService_GetOriginalPrice(wchar_t* buffer, uint32_t capacity) {
-    return CopyOut(vorn::service::OriginalPrice(VornService::Internals::Offer()), buffer, capacity);
+    return CopyOut(vorn::service::OriginalPrice(VornServiceCInterface::Offer()), buffer, capacity);
 }
 
-int32_t __cdecl VornService_HasOffer(void) { return VornService::Internals::Offer() != nullptr ? 1 : 0; }
+int32_t __cdecl VornService_HasOffer(void) { return VornServiceCInterface::Offer() != nullptr ? 1 : 0; }
 
 int32_t __cdecl VornService_IsDiscounted(void) { return Service().IsDiscounted() ? 1 : 0; }
 
