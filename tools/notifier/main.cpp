@@ -85,7 +85,7 @@ bool Report(const std::string& call, int32_t result, DWORD error) {
 
 // Loads VornService.dll at the first notification; false, having said why, when it does
 // not load.
-bool Linked(ServiceLink& service) {
+bool ServiceLoaded(ServiceLink& service) {
     std::string problem;
     if (service.Load(problem)) {
         return true;
@@ -97,7 +97,7 @@ bool Linked(ServiceLink& service) {
 bool Perform(const Action& action, ServiceLink& service) {
     switch (action.kind) {
     case Action::kUpgradeEvent: {
-        if (!Linked(service)) {
+        if (!ServiceLoaded(service)) {
             return false;
         }
         const int32_t result = service.PostUpgradeEvent(action.code);
@@ -105,7 +105,7 @@ bool Perform(const Action& action, ServiceLink& service) {
                       GetLastError());
     }
     case Action::kUnsupported: {
-        if (!Linked(service)) {
+        if (!ServiceLoaded(service)) {
             return false;
         }
         const int32_t result = service.PostUnsupportedType();
