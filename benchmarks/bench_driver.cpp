@@ -33,8 +33,8 @@ constexpr int kRounds = 9;
 // Runs `program` of this folder and returns what it printed on stdout; empty on failure.
 std::string Capture(const wchar_t* program, const std::wstring& arguments) {
     std::string output;
-    const int code = vorn::win32::RunCapturingOutput(
-        L"\"" + vorn::win32::ExecutableFolder() + program + L"\" " + arguments, output, 120000);
+    const int code = vorn::common::RunCapturingOutput(
+        L"\"" + vorn::common::ExecutableFolder() + program + L"\" " + arguments, output, 120000);
     return code == 0 ? output : std::string();
 }
 
@@ -257,7 +257,7 @@ Comparison PriceAgainstCopy(HMODULE service, HMODULE yardstick) {
 }  // namespace
 
 int main() {
-    const std::wstring folder = vorn::win32::ExecutableFolder();
+    const std::wstring folder = vorn::common::ExecutableFolder();
     const std::wstring dll = folder + L"VornService.dll";
     const std::wstring yardstickDll = folder + L"Yardstick.dll";
     const Comparison firstLoads = FirstLoads(dll, yardstickDll);

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     GetSystemMetrics(SM_CXSCREEN);  // user32 is loaded and initialized, as in any host
-    const std::wstring folder = vorn::win32::ExecutableFolder();
+    const std::wstring folder = vorn::common::ExecutableFolder();
     using PriceFn = uint32_t(__cdecl*)(wchar_t*, uint32_t);
     PriceFn price = nullptr;
     if (dll) {

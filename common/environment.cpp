@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace vorn::win32 {
+namespace vorn::common {
 
 std::wstring EnvironmentVariable(const wchar_t* name) {
     std::wstring value(64, L'\0');
@@ -23,4 +23,4 @@ bool EnvironmentVariableIsSet(const wchar_t* name) {
     return GetEnvironmentVariableW(name, first, 1) > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND;
 }
 
-}  // namespace vorn::win32
+}  // namespace vorn::common

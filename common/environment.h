@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace vorn::win32 {
+namespace vorn::common {
 
 // The value of the environment variable `name`, however long; empty when it is not set
 // (or is set to nothing).
@@ -12,4 +12,4 @@ std::wstring EnvironmentVariable(const wchar_t* name);
 // Whether `name` is set, to nothing or to something.
 bool EnvironmentVariableIsSet(const wchar_t* name);
 
-}  // namespace vorn::win32
+}  // namespace vorn::common

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace vorn::win32 {
+namespace vorn::common {
 
 std::wstring ExecutablePath() {
     // GetModuleFileNameW cuts the path to the buffer without saying so, other than by
@@ -23,4 +23,4 @@ std::wstring ExecutableFolder() {
     return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
-}  // namespace vorn::win32
+}  // namespace vorn::common

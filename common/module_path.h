@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace vorn::win32 {
+namespace vorn::common {
 
 // The full path of this process's executable, however long.
 std::wstring ExecutablePath();
@@ -11,4 +11,4 @@ std::wstring ExecutablePath();
 // The folder of this process's executable, with a trailing backslash.
 std::wstring ExecutableFolder();
 
-}  // namespace vorn::win32
+}  // namespace vorn::common

@@ -1,14 +1,14 @@
 #include "process_start.h"
 
-namespace vorn::win32 {
+namespace vorn::common {
 
 StandardHandles InheritedStandardHandles() {
     return {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
             GetStdHandle(STD_ERROR_HANDLE)};
 }
 
-UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandles* handles,
-                           DWORD creationFlags) {
+win32::UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandles* handles,
+                                  DWORD creationFlags) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     if (handles != nullptr) {
@@ -21,9 +21,9 @@ UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandle
     std::wstring mutableLine = commandLine;  // CreateProcessW may write into it
     if (!CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, handles != nullptr,
                         creationFlags, nullptr, nullptr, &startup, &info)) {
-        return UniqueProcess();
+        return win32::UniqueProcess();
     }
-    return UniqueProcess(info);
+    return win32::UniqueProcess(info);
 }
 
 namespace {
@@ -81,21 +81,21 @@ int RunCapturingOutput(const std::wstring& commandLine, std::string& output, DWO
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
         return -1;
     }
-    const UniqueHandle read(readEnd);
-    UniqueHandle write(writeEnd);
+    const win32::UniqueHandle read(readEnd);
+    win32::UniqueHandle write(writeEnd);
     SetHandleInformation(read.get(), HANDLE_FLAG_INHERIT, 0);
     const StandardHandles handles = {nullptr, write.get(), GetStdHandle(STD_ERROR_HANDLE)};
-    const UniqueProcess child = StartProcess(commandLine, &handles);
+    const win32::UniqueProcess child = StartProcess(commandLine, &handles);
     write.reset();  // the child's copy is the only writer left: reading ends with it
     if (!child.process) {
         return -1;
     }
     // Read on a thread of its own, so that a child that never ends is still timed out.
     Reader reader = {read.get(), &output};
-    const UniqueHandle thread(CreateThread(nullptr, 0, ReadAll, &reader, 0, nullptr));
+    const win32::UniqueHandle thread(CreateThread(nullptr, 0, ReadAll, &reader, 0, nullptr));
     const int code = WaitForExitCode(child.process.get(), timeoutMs, answerSentMessages);
     WaitForSingleObject(thread.get(), INFINITE);
     return code;
 }
 
-}  // namespace vorn::win32
+}  // namespace vorn::common

@@ -7,7 +7,7 @@
 
 #include "win32_owners.h"
 
-namespace vorn::win32 {
+namespace vorn::common {
 
 // The standard handles a started process gets; each must be inheritable or null.
 struct StandardHandles {
@@ -23,8 +23,9 @@ StandardHandles InheritedStandardHandles();
 // gets those standard handles (and inherits the inheritable handles of this one); without,
 // it inherits nothing and shares this process's console. The result holds no process when
 // it could not start (GetLastError says why).
-UniqueProcess StartProcess(const std::wstring& commandLine, const StandardHandles* handles = nullptr,
-                           DWORD creationFlags = 0);
+win32::UniqueProcess StartProcess(const std::wstring& commandLine,
+                                  const StandardHandles* handles = nullptr,
+                                  DWORD creationFlags = 0);
 
 // Waits at most `timeoutMs` for `process` to end and returns its exit code; -1 when it
 // had to be ended on time-out. With `answerSentMessages`, the windows of the calling
@@ -38,4 +39,4 @@ int WaitForExitCode(HANDLE process, DWORD timeoutMs, bool answerSentMessages = f
 int RunCapturingOutput(const std::wstring& commandLine, std::string& output, DWORD timeoutMs,
                        bool answerSentMessages = false);
 
-}  // namespace vorn::win32
+}  // namespace vorn::common

@@ -76,10 +76,10 @@ void DemoHost::PrintOffer() {
 }
 
 void DemoHost::StartNotifiers() {
-    const std::wstring program = L"\"" + vorn::win32::ExecutableFolder() + L"vorn-notify.exe\" ";
+    const std::wstring program = L"\"" + vorn::common::ExecutableFolder() + L"vorn-notify.exe\" ";
     for (const std::wstring& args : options_.notifiers) {
         PrintLine("starting: vorn-notify " + Utf8(args));
-        vorn::win32::UniqueProcess notifier = vorn::win32::StartProcess(program + args);
+        vorn::win32::UniqueProcess notifier = vorn::common::StartProcess(program + args);
         if (!notifier.process) {
             std::fprintf(stderr, "vorn-demo: cannot start vorn-notify (error %lu)\n", GetLastError());
             continue;

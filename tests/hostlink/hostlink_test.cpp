@@ -74,7 +74,7 @@ FlatExports LoadFlatExports() {
 std::wstring Number(uint32_t value) { return std::to_wstring(value); }
 
 uint32_t EnvironmentValue(const wchar_t* name) {
-    return static_cast<uint32_t>(std::wcstoul(vorn::win32::EnvironmentVariable(name).c_str(), nullptr, 10));
+    return static_cast<uint32_t>(std::wcstoul(vorn::common::EnvironmentVariable(name).c_str(), nullptr, 10));
 }
 
 constexpr wchar_t kWindowVariable[] = L"VORN_TEST_WINDOW";
@@ -169,8 +169,8 @@ TEST(Slot, ASecondInstanceThatClosesLeavesTheFirstReachable) {
     SlotHolder firstActivated(first.value());
     ASSERT_TRUE(firstActivated.WaitUntilStored());
     std::string output;
-    EXPECT_EQ(0, vorn::win32::RunCapturingOutput(
-                     L"\"" + vorn::win32::ExecutableFolder() + L"vorn-notify.exe\" --unsupported",
+    EXPECT_EQ(0, vorn::common::RunCapturingOutput(
+                     L"\"" + vorn::common::ExecutableFolder() + L"vorn-notify.exe\" --unsupported",
                      output, vorn::test::kHangGuardMs, /*answerSentMessages=*/true))
         << output;
     EXPECT_EQ(std::vector<Posted>{kUnsupported}, first.Drain());

@@ -138,10 +138,10 @@ TEST_P(Notifier, ExitsWithWhetherItsNotificationsArrived) {
         ASSERT_TRUE(holder->WaitUntilStored());
     }
     const std::wstring notifier =
-        L"\"" + vorn::win32::ExecutableFolder() + GetParam().program + L"\" " + GetParam().arguments;
+        L"\"" + vorn::common::ExecutableFolder() + GetParam().program + L"\" " + GetParam().arguments;
     std::string output;
     EXPECT_EQ(GetParam().exitCode,
-              vorn::win32::RunCapturingOutput(notifier, output, vorn::test::kHangGuardMs, /*answerSentMessages=*/true))
+              vorn::common::RunCapturingOutput(notifier, output, vorn::test::kHangGuardMs, /*answerSentMessages=*/true))
         << output;
     for (const std::string& part : GetParam().output) {
         EXPECT_NE(std::string::npos, output.find(part)) << "\"" << part << "\" not in:\n" << output;
@@ -209,12 +209,12 @@ TEST(NotifierWhileTheSlotFlips, ExitsWithWhatTheHostReceived) {
             *slot = i % 2 == 0 ? live.value() : dead;
         }
     });
-    const std::wstring notifier = L"\"" + vorn::win32::ExecutableFolder() + L"vorn-notify.exe\" 5";
+    const std::wstring notifier = L"\"" + vorn::common::ExecutableFolder() + L"vorn-notify.exe\" 5";
     int mismatches = 0;
     int delivered = 0;
     for (int run = 0; run < 20; ++run) {
         std::string output;
-        const int code = vorn::win32::RunCapturingOutput(notifier, output, vorn::test::kHangGuardMs, true);
+        const int code = vorn::common::RunCapturingOutput(notifier, output, vorn::test::kHangGuardMs, true);
         const size_t got = live.Drain().size();
         mismatches += (code == 0) != (got == 1) ? 1 : 0;
         delivered += static_cast<int>(got);

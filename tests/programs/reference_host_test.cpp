@@ -61,13 +61,13 @@ constexpr wchar_t kCatalogOutlastsTheGuard[] = L"40";
 class ReferenceHost {
 public:
     explicit ReferenceHost(const std::wstring& scenario,
-                           const std::wstring& program = vorn::win32::ExecutableFolder() + L"vorn-demo.exe",
+                           const std::wstring& program = vorn::common::ExecutableFolder() + L"vorn-demo.exe",
                            const wchar_t* timeScale = kHalfTime)
         : scenario_(L"VORN_SIMULATOR_SCENARIO",
-                    vorn::win32::ExecutableFolder() + L"scenarios\\" + scenario),
+                    vorn::common::ExecutableFolder() + L"scenarios\\" + scenario),
           tracing_(L"VORN_SIMULATOR_TRACE", trace_.path()),
           timeScale_(L"VORN_SIMULATOR_TIME_SCALE", timeScale),
-          process_(vorn::win32::StartProcess(L"\"" + program + L"\" --gui")) {}
+          process_(vorn::common::StartProcess(L"\"" + program + L"\" --gui")) {}
     ~ReferenceHost() {
         if (process_.process && WaitForSingleObject(process_.process.get(), 0) == WAIT_TIMEOUT) {
             TerminateProcess(process_.process.get(), 99);
@@ -98,7 +98,7 @@ public:
     HWND Window() const { return window_; }
     HANDLE Process() const { return process_.process.get(); }
     bool Running() const { return WaitForSingleObject(process_.process.get(), 0) == WAIT_TIMEOUT; }
-    int ExitCode() const { return vorn::win32::WaitForExitCode(process_.process.get(), kHangGuardMs); }
+    int ExitCode() const { return vorn::common::WaitForExitCode(process_.process.get(), kHangGuardMs); }
     // Until the host's thread has handled every message posted to it so far: what it does
     // unasked, it has done by then. The host is a console program, which WaitForInputIdle
     // does not wait for; posted messages are handled in order, so a BM_SETSTATE posted now
@@ -214,7 +214,7 @@ TEST(ReferenceHost, NoOfferShowsNoBuy) {
 
 TEST(ReferenceHost, AMissingStoreLibraryIsNamedAndShowsNoBuy) {
     ReferenceHost host(L"offer-and-install.json",
-                       vorn::win32::ExecutableFolder() + L"..\\demo-without-store\\vorn-demo.exe");
+                       vorn::common::ExecutableFolder() + L"..\\demo-without-store\\vorn-demo.exe");
     ASSERT_TRUE(host.Shown());
     EXPECT_NE(std::wstring::npos, host.Title().find(L"(error 126)")) << host.Title().c_str();
     EXPECT_FALSE(host.BuyUsable());
@@ -227,7 +227,7 @@ TEST(ReferenceHost, AMissingStoreLibraryIsNamedAndShowsNoBuy) {
 // came, and show its offer by then. The host is ended unasked: its close would wait for
 // the store.
 TEST(ReferenceHost, AnswersWhileTheCatalogIsSlow) {
-    ReferenceHost host(L"slow-catalog.json", vorn::win32::ExecutableFolder() + L"vorn-demo.exe",
+    ReferenceHost host(L"slow-catalog.json", vorn::common::ExecutableFolder() + L"vorn-demo.exe",
                        kCatalogOutlastsTheGuard);
     ASSERT_TRUE(host.Appeared());
     EXPECT_EQ(kLooking, host.Title());

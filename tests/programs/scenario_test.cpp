@@ -243,16 +243,16 @@ void ExpectInOrder(const std::string& output, const std::vector<std::string>& ex
 // Where the scenarios and the host come from: this build's, unless the environment names
 // others (the package's test runs the table against a host and scenarios it installed).
 std::wstring FromEnvironment(const wchar_t* name, const std::wstring& otherwise) {
-    const std::wstring value = vorn::win32::EnvironmentVariable(name);
+    const std::wstring value = vorn::common::EnvironmentVariable(name);
     return value.empty() ? otherwise : value;
 }
 
 std::wstring Scenario(const std::wstring& name) {
-    return FromEnvironment(L"VORN_SCENARIO_DIR", vorn::win32::ExecutableFolder() + L"scenarios\\") + name;
+    return FromEnvironment(L"VORN_SCENARIO_DIR", vorn::common::ExecutableFolder() + L"scenarios\\") + name;
 }
 
 std::wstring Host() {
-    return FromEnvironment(L"VORN_SCENARIO_HOST", vorn::win32::ExecutableFolder() + L"offer_example_gcc.exe");
+    return FromEnvironment(L"VORN_SCENARIO_HOST", vorn::common::ExecutableFolder() + L"offer_example_gcc.exe");
 }
 
 class ShippedScenarios : public ::testing::TestWithParam<ScenarioRow> {};
@@ -270,7 +270,7 @@ TEST_P(ShippedScenarios, ShowWhatTheTableSays) {
     int code = -1;
     {
         const DialogAnswerer answerer(row.answer);
-        code = vorn::win32::RunCapturingOutput(L"\"" + Host() + L"\"", output, vorn::test::kHangGuardMs);
+        code = vorn::common::RunCapturingOutput(L"\"" + Host() + L"\"", output, vorn::test::kHangGuardMs);
         EXPECT_EQ(row.answer != Answer::kNone, answerer.answered()) << "the dialog";
     }
     EXPECT_EQ(0, code) << output;
@@ -430,8 +430,8 @@ TEST(Trace, TwoProcessesAppendWholeLines) {
     const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", trace.path());
     std::string outputs[2];
     int codes[2] = {-1, -1};
-    std::thread second([&] { codes[1] = vorn::win32::RunCapturingOutput(L"\"" + Host() + L"\"", outputs[1], vorn::test::kHangGuardMs); });
-    codes[0] = vorn::win32::RunCapturingOutput(L"\"" + Host() + L"\"", outputs[0], vorn::test::kHangGuardMs);
+    std::thread second([&] { codes[1] = vorn::common::RunCapturingOutput(L"\"" + Host() + L"\"", outputs[1], vorn::test::kHangGuardMs); });
+    codes[0] = vorn::common::RunCapturingOutput(L"\"" + Host() + L"\"", outputs[0], vorn::test::kHangGuardMs);
     second.join();
     ASSERT_EQ(0, codes[0]) << outputs[0];
     ASSERT_EQ(0, codes[1]) << outputs[1];
@@ -451,7 +451,7 @@ TEST(Trace, TwoProcessesAppendWholeLines) {
 // What a program writes to the debugger's output, as a debugger of it reads it.
 std::vector<std::string> DebuggerOutput(const std::wstring& commandLine) {
     const vorn::win32::UniqueProcess child =
-        vorn::win32::StartProcess(commandLine, nullptr, DEBUG_ONLY_THIS_PROCESS);
+        vorn::common::StartProcess(commandLine, nullptr, DEBUG_ONLY_THIS_PROCESS);
     std::vector<std::string> strings;
     bool exited = !child.process;
     bool initialBreakpoint = true;
@@ -519,8 +519,8 @@ TEST(DemoScenario, BuysWithItsWindowAsTheOwner) {
     const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(L"offer-and-install.json"));
     const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", trace.path());
     std::string output;
-    ASSERT_EQ(0, vorn::win32::RunCapturingOutput(
-                     L"\"" + vorn::win32::ExecutableFolder() + L"vorn-demo.exe\"", output, vorn::test::kHangGuardMs))
+    ASSERT_EQ(0, vorn::common::RunCapturingOutput(
+                     L"\"" + vorn::common::ExecutableFolder() + L"vorn-demo.exe\"", output, vorn::test::kHangGuardMs))
         << output;
     const size_t window = output.find("host window: 0x");
     ASSERT_NE(std::string::npos, window) << output;

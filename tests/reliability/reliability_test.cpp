@@ -134,8 +134,8 @@ TEST(Concurrency, InstallStateSnapshotsAlwaysAddUp) {
 // process ends at once with STATUS_STACK_BUFFER_OVERRUN, and the frame never returns.
 TEST(StackProtector, ASmashedFrameEndsTheProcessAtOnce) {
     std::string output;
-    const int code = vorn::win32::RunCapturingOutput(
-        L"\"" + vorn::win32::ExecutableFolder() + L"stack_smash.exe\"", output, vorn::test::kHangGuardMs);
+    const int code = vorn::common::RunCapturingOutput(
+        L"\"" + vorn::common::ExecutableFolder() + L"stack_smash.exe\"", output, vorn::test::kHangGuardMs);
     EXPECT_EQ(0xC0000409u, static_cast<uint32_t>(code));
     EXPECT_EQ(std::string::npos, output.find("returned")) << output;
 }

@@ -231,7 +231,7 @@ std::wstring ResourceText(const std::wstring& file, const wchar_t* name) {
 // Every shipped binary says who made it and under what licence, and the simulator that it
 // is not for shipping.
 TEST(VersionResources, NameTheMakerAndTheLicenceOnEveryShippedBinary) {
-    const std::wstring folder = vorn::win32::ExecutableFolder();
+    const std::wstring folder = vorn::common::ExecutableFolder();
     for (const wchar_t* file : {L"VornService.dll", L"vorn-notify.exe", L"Vorn.dll"}) {
         const std::wstring path = folder + file;
         EXPECT_EQ(L"The VornService project", ResourceText(path, L"CompanyName")) << file;

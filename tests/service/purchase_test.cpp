@@ -368,7 +368,7 @@ TEST(InstallOutcome, IsRefusedToANullOrShortStructure) {
 class FreeOrExitMidway : public ::testing::TestWithParam<const wchar_t*> {};
 
 TEST_P(FreeOrExitMidway, NeitherCrashesNorHangs) {
-    const std::wstring probe = L"\"" + vorn::win32::ExecutableFolder() + L"unload_probe.exe\" ";
+    const std::wstring probe = L"\"" + vorn::common::ExecutableFolder() + L"unload_probe.exe\" ";
     EXPECT_EQ(0, vorn::test::RunProcess(probe + GetParam(), kWaitMs));
 }
 

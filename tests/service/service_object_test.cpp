@@ -145,7 +145,7 @@ TEST(ServiceSingleton, IsSharedByEveryModuleOfTheProcess) {
 // calls nothing in a library that nothing initialized.
 TEST(ServiceSingleton, OutlivesFreeLibraryAndExitsWithoutUninitializingTheLibrary) {
     const vorn::test::TempFile file("");
-    EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::win32::ExecutableFolder() +
+    EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::common::ExecutableFolder() +
                                         L"unload_probe.exe\" destroy \"" + file.path() + L"\""));
     const std::string counts = file.Read();
     EXPECT_NE(std::string::npos, counts.find("Vorn_GetItems ")) << "no counts written at exit";
@@ -156,7 +156,7 @@ TEST(ServiceSingleton, OutlivesFreeLibraryAndExitsWithoutUninitializingTheLibrar
 // keeps Vorn.dll loaded.
 TEST(ServiceSingleton, CatalogPointersOutliveTheDll) {
     const vorn::test::ScopedEnvironment unpinned(L"VORN_SIMULATOR_NO_PIN", L"1");
-    EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::win32::ExecutableFolder() +
+    EXPECT_EQ(0, vorn::test::RunProcess(L"\"" + vorn::common::ExecutableFolder() +
                                         L"catalog_pin_probe.exe\""));
 }
 

@@ -62,14 +62,14 @@ class StoreLibrary : public ::testing::TestWithParam<StoreSituation> {};
 
 TEST_P(StoreLibrary, NeverStopsThePlayerAndSaysWhy) {
     const StoreSituation& s = GetParam();
-    const std::wstring situations = vorn::win32::ExecutableFolder() + L"..\\store-situations\\";
+    const std::wstring situations = vorn::common::ExecutableFolder() + L"..\\store-situations\\";
     const std::wstring folder = situations + std::wstring(s.name, s.name + std::strlen(s.name));
     std::wstring command = L"\"" + folder + L"\\store_probe.exe\"";
     if (s.hostLoadsItsOwn) {
         command += L" \"" + situations + L"elsewhere\\Vorn.dll\"";
     }
     std::string output;
-    EXPECT_EQ(0, vorn::win32::RunCapturingOutput(command, output, vorn::test::kHangGuardMs)) << output;
+    EXPECT_EQ(0, vorn::common::RunCapturingOutput(command, output, vorn::test::kHangGuardMs)) << output;
     EXPECT_EQ(Expected(s), Normalized(output, s.pathEnd));
 }
 

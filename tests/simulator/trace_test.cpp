@@ -70,7 +70,7 @@ void TraceFromThreads(int threads, int callsEach) {
 
 // Twelve lines from four threads; then, once the parent says so, three more.
 TEST(TraceWriter, DISABLED_TracesAroundARelease) {
-    const std::wstring name = vorn::win32::EnvironmentVariable(kEventVariable);
+    const std::wstring name = vorn::common::EnvironmentVariable(kEventVariable);
     const vorn::win32::UniqueHandle out(OpenEventW(EVENT_MODIFY_STATE, FALSE, (name + L".out").c_str()));
     const vorn::win32::UniqueHandle released(OpenEventW(SYNCHRONIZE, FALSE, (name + L".released").c_str()));
     ASSERT_TRUE(out && released);

@@ -43,7 +43,7 @@ int ChildExitCode(int gtestResult) {
 }
 
 std::wstring ChildCommandLine(const std::string& filter) {
-    return L"\"" + vorn::win32::ExecutablePath() + L"\" " + Widen(kChildFlag) +
+    return L"\"" + vorn::common::ExecutablePath() + L"\" " + Widen(kChildFlag) +
            L" --gtest_brief=1 --gtest_also_run_disabled_tests \"--gtest_filter=" + Widen(filter) +
            L"\"";
 }

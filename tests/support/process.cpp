@@ -7,8 +7,8 @@
 namespace vorn::test {
 
 ChildProcess::ChildProcess(const std::wstring& commandLine) {
-    const vorn::win32::StandardHandles handles = vorn::win32::InheritedStandardHandles();
-    vorn::win32::UniqueProcess child = vorn::win32::StartProcess(commandLine, &handles);
+    const vorn::common::StandardHandles handles = vorn::common::InheritedStandardHandles();
+    vorn::win32::UniqueProcess child = vorn::common::StartProcess(commandLine, &handles);
     process_ = std::move(child.process);  // the thread's handle is closed here
 }
 
@@ -23,7 +23,7 @@ int ChildProcess::Wait(DWORD timeoutMs) {
         return -1;
     }
     const vorn::win32::UniqueHandle process = std::move(process_);
-    return vorn::win32::WaitForExitCode(process.get(), timeoutMs);
+    return vorn::common::WaitForExitCode(process.get(), timeoutMs);
 }
 
 int RunProcess(const std::wstring& commandLine, DWORD timeoutMs) {

@@ -26,10 +26,10 @@ public:
 
 private:
     static std::optional<std::wstring> Current(const wchar_t* name) {
-        if (!vorn::win32::EnvironmentVariableIsSet(name)) {
+        if (!vorn::common::EnvironmentVariableIsSet(name)) {
             return std::nullopt;
         }
-        return vorn::win32::EnvironmentVariable(name);
+        return vorn::common::EnvironmentVariable(name);
     }
 
     const wchar_t* name_;

@@ -93,7 +93,7 @@ public:
         wchar_t hex[16];
         wsprintfW(hex, L"%x", handle);
         process_ = std::make_unique<vorn::test::ChildProcess>(
-            L"\"" + vorn::win32::ExecutableFolder() + L"slot_holder.exe\" " + hex + L" " +
+            L"\"" + vorn::common::ExecutableFolder() + L"slot_holder.exe\" " + hex + L" " +
             readyName + L" " + quitName);
     }
     ~SlotHolder() {
@@ -118,7 +118,7 @@ inline UniqueHandle CreateMutexSquatter() {
 
 // An image section of this very executable: mapped, it is read-only and starts with "MZ".
 inline UniqueHandle CreateImageSquatter() {
-    const UniqueHandle file(CreateFileW(vorn::win32::ExecutablePath().c_str(), GENERIC_READ,
+    const UniqueHandle file(CreateFileW(vorn::common::ExecutablePath().c_str(), GENERIC_READ,
                                         FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file) {
         return UniqueHandle();

@@ -9,7 +9,7 @@ namespace vorn::notifier {
 namespace {
 
 bool Beside(const wchar_t* file) {
-    return GetFileAttributesW((win32::ExecutableFolder() + file).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW((common::ExecutableFolder() + file).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace

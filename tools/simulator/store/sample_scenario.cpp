@@ -34,9 +34,9 @@ std::unique_ptr<Catalog> SampleCatalog() {
 }
 
 uint32_t StepDelayMs(uint32_t standard) {
-    std::wstring text = vorn::win32::EnvironmentVariable(L"VORN_SIMULATOR_STEP_MS");
+    std::wstring text = vorn::common::EnvironmentVariable(L"VORN_SIMULATOR_STEP_MS");
     if (text.empty()) {
-        text = vorn::win32::EnvironmentVariable(L"VORN_STANDIN_STEP_MS");
+        text = vorn::common::EnvironmentVariable(L"VORN_STANDIN_STEP_MS");
     }
     if (text.empty()) {
         return standard;

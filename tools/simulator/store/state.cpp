@@ -49,7 +49,7 @@ std::optional<Script> CopyScript(const VornSimulator_InstallScript* script) {
 // unset or not such a number. Tests run the slow scenarios at a tenth of their time.
 double TimeScale() {
     static const double scale = [] {
-        const std::wstring text = vorn::win32::EnvironmentVariable(L"VORN_SIMULATOR_TIME_SCALE");
+        const std::wstring text = vorn::common::EnvironmentVariable(L"VORN_SIMULATOR_TIME_SCALE");
         wchar_t* end = nullptr;
         const double value = text.empty() ? 1.0 : std::wcstod(text.c_str(), &end);
         return !text.empty() && (end == nullptr || *end != L'\0' || !(value >= 0 && value <= 100))
@@ -66,7 +66,7 @@ constexpr wchar_t kScenarioVariable[] = L"VORN_SIMULATOR_SCENARIO";
 // The scenario to serve: the file VORN_SIMULATOR_SCENARIO names, else Vorn.scenario.json
 // beside this DLL if there is one; empty for none.
 std::wstring ScenarioPath() {
-    if (std::wstring named = vorn::win32::EnvironmentVariable(kScenarioVariable); !named.empty()) {
+    if (std::wstring named = vorn::common::EnvironmentVariable(kScenarioVariable); !named.empty()) {
         return named;
     }
     wchar_t path[MAX_PATH];
@@ -133,7 +133,7 @@ State* NewState() {
         } else {
             RefuseScenario(error, *state);
         }
-    } else if (vorn::win32::EnvironmentVariableIsSet(kScenarioVariable)) {
+    } else if (vorn::common::EnvironmentVariableIsSet(kScenarioVariable)) {
         RefuseScenario("VORN_SIMULATOR_SCENARIO is set but empty: name a scenario file, or "
                        "leave it unset",
                        *state);
@@ -320,7 +320,7 @@ void WriteCallCounts() {
 // leaks nothing. VORN_SIMULATOR_NO_PIN leaves it unpinned, for the tests that show that
 // VornService.dll keeps it loaded by itself.
 void PinUnlessAsked() {
-    if (!vorn::win32::EnvironmentVariable(L"VORN_SIMULATOR_NO_PIN").empty()) {
+    if (!vorn::common::EnvironmentVariable(L"VORN_SIMULATOR_NO_PIN").empty()) {
         return;
     }
     HMODULE self = nullptr;

@@ -49,7 +49,7 @@ void Say(const std::string& what) {
 TraceFile& Target() {
     static TraceFile target = [] {
         TraceFile opened;
-        opened.path = win32::EnvironmentVariable(L"VORN_SIMULATOR_TRACE");
+        opened.path = common::EnvironmentVariable(L"VORN_SIMULATOR_TRACE");
         if (opened.path.empty()) {
             return opened;
         }
