@@ -16,7 +16,7 @@ extern "C" {
 void __cdecl VornSimulator_Reset(void) {
     State& state = TheState();
     Lock lock(state.mutex);
-    Chosen(state);
+    TakeControl(state);
     state.catalog = nullptr;
     state.getItemsResult = VORN_OK;
     state.getItemsDelayMs = 0;
@@ -35,7 +35,7 @@ void __cdecl VornSimulator_Reset(void) {
 void __cdecl VornSimulator_SetCatalog(const Vorn_CategoryNode* root, Vorn_Result result) {
     State& state = TheState();
     Lock lock(state.mutex);
-    Chosen(state);
+    TakeControl(state);
     state.catalog = root;
     state.getItemsResult = result;
 }
@@ -53,7 +53,7 @@ bool __cdecl VornSimulator_LoadCatalogFile(const wchar_t* path, char* error, uin
     }
     State& state = TheState();
     Lock lock(state.mutex);
-    Chosen(state);
+    TakeControl(state);
     loaded.push_back(std::move(catalog));
     state.catalog = loaded.back()->root();
     state.getItemsResult = VORN_OK;
@@ -63,21 +63,21 @@ bool __cdecl VornSimulator_LoadCatalogFile(const wchar_t* path, char* error, uin
 void __cdecl VornSimulator_SetBuyResult(Vorn_Result result) {
     State& state = TheState();
     Lock lock(state.mutex);
-    Chosen(state);
+    TakeControl(state);
     state.purchase.result = result;
 }
 
 void __cdecl VornSimulator_SetBuyDelay(uint32_t delayMs) {
     State& state = TheState();
     Lock lock(state.mutex);
-    Chosen(state);
+    TakeControl(state);
     state.purchase.delayMs = delayMs;
 }
 
 void __cdecl VornSimulator_SetBuyDialog(bool modal, Vorn_Result cancelResult) {
     State& state = TheState();
     Lock lock(state.mutex);
-    Chosen(state);
+    TakeControl(state);
     state.purchase.modalDialog = modal;
     state.purchase.cancelResult = cancelResult;
 }
@@ -85,14 +85,14 @@ void __cdecl VornSimulator_SetBuyDialog(bool modal, Vorn_Result cancelResult) {
 void __cdecl VornSimulator_SetGetItemsDelay(uint32_t delayMs) {
     State& state = TheState();
     Lock lock(state.mutex);
-    Chosen(state);
+    TakeControl(state);
     state.getItemsDelayMs = delayMs;
 }
 
 void __cdecl VornSimulator_SetInstallStopAfter(uint32_t records) {
     State& state = TheState();
     Lock lock(state.mutex);
-    Chosen(state);
+    TakeControl(state);
     if (state.script) {
         state.script->stopAfter = records;
     }
@@ -108,7 +108,7 @@ void __cdecl VornSimulator_SetInstallScript(const VornSimulator_InstallScript* s
     std::optional<Script> copy = CopyScript(script);
     State& state = TheState();
     Lock lock(state.mutex);
-    Chosen(state);
+    TakeControl(state);
     state.script = std::move(copy);
 }
 

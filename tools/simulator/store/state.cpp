@@ -21,9 +21,9 @@ constexpr wchar_t kNotForShipping[] = L"Store simulator - not for shipping";
 constexpr Vorn_Result kScenarioRefused = 1;
 
 // The control says what to do from now on: what it leaves unsaid no longer asks.
-void Chosen(State& state) {
-    if (state.askedForNothing) {
-        state.askedForNothing = false;
+void TakeControl(State& state) {
+    if (state.unscripted) {
+        state.unscripted = false;
         state.purchase.modalDialog = false;
     }
 }
@@ -142,7 +142,7 @@ State* NewState() {
         // for a store that approves every purchase. Each purchase asks in the dialog, until
         // the in-process control sets what to do.
         state->purchase.modalDialog = true;
-        state->askedForNothing = true;
+        state->unscripted = true;
     }
     return state;
 }

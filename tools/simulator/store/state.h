@@ -48,7 +48,7 @@ struct State {
     std::unique_ptr<Scenario> sample;    // the built-in scenario, under the file's
     std::unique_ptr<Scenario> scenario;  // the file's, if any; each owns the catalog it serves
     // Neither a scenario file nor the control has said what to do: purchases ask.
-    bool askedForNothing = false;
+    bool unscripted = false;
 };
 
 // The process's state, made at the first call: never destroyed, since installations may
@@ -57,8 +57,9 @@ State& TheState();
 
 using Lock = std::unique_lock<std::mutex>;
 
-// The control says what to do from now on: what it leaves unsaid no longer asks.
-void Chosen(State& state);
+// A call of the control: from now on the control says what to do, and a purchase that it
+// leaves unsaid no longer asks in the dialog as an unscripted simulator's does.
+void TakeControl(State& state);
 
 // One more call of `entry`, for the counts and for those who wait for it.
 void Count(VornSimulator_Entry entry);
