@@ -97,6 +97,18 @@ VORN_API Vorn_Result __cdecl Vorn_Install(uint32_t itemId, const wchar_t* kind,
 VORN_API Vorn_Result __cdecl Vorn_Initialize(void);
 VORN_API void __cdecl Vorn_Uninitialize(void);
 
+/* The entry points above, in the order of Vorn.dll's export table, each as X(name, needed):
+ * needed is 1 for those VornService.dll calls (it uses none of a Vorn.dll that lacks one)
+ * and 0 for Vorn_Initialize, which it never calls. The one list of them: the import
+ * library's definition is made from it, VornService.dll binds by it, and the build holds
+ * these declarations and the simulator's exports to it. */
+#define VORN_ENTRY_POINTS(X) \
+    X(Vorn_GetItems, 1)      \
+    X(Vorn_Buy, 1)           \
+    X(Vorn_Install, 1)       \
+    X(Vorn_Initialize, 0)    \
+    X(Vorn_Uninitialize, 1)
+
 #ifdef __cplusplus
 }
 #endif

@@ -20,7 +20,7 @@ Vorn_Result VornService::GetItems(Vorn_CategoryNode** out) {
 
 Vorn_Result VornService::GetItems(const Vorn_CategoryNode** out) {
     const vorn::service::StoreLibrary& store = vorn::service::Store();
-    return store.Usable() ? store.getItems(out) : VORN_SERVICE_E_NO_STORE;
+    return store.Usable() ? store.Vorn_GetItems(out) : VORN_SERVICE_E_NO_STORE;
 }
 
 namespace {
@@ -35,7 +35,7 @@ __attribute__((noinline)) const Vorn_Item* SelectAndPublish(std::atomic<const Vo
         return nullptr;
     }
     const Vorn_CategoryNode* root = nullptr;
-    store.getItems(&root);
+    store.Vorn_GetItems(&root);
     // The walk keeps its best candidate to itself and only the offer is published, so that
     // a caller on another thread never sees a lower-numbered candidate; the first offer
     // published stays for the life of the process.

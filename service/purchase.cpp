@@ -24,7 +24,7 @@ DWORD WINAPI InstallWorker(void* parameter) {
     const auto* item = static_cast<const Vorn_Item*>(parameter);
     alignas(8) unsigned char scratch[8];
     const Vorn_Result result =
-        vorn::service::Store().install(item->id, L"downloadEXE", 0, 0, 0, OnInstallProgress, scratch);
+        vorn::service::Store().Vorn_Install(item->id, L"downloadEXE", 0, 0, 0, OnInstallProgress, scratch);
     vorn::service::CountInstallEnded(result);
     return 0;
 }
@@ -89,7 +89,7 @@ bool VornService::BuyUpgrade(HWND owner) {
         return false;
     }
     // An offer was found, so the library is bound.
-    if (vorn::service::Store().buy(owner, item->id, 0) != VORN_OK) {
+    if (vorn::service::Store().Vorn_Buy(owner, item->id, 0) != VORN_OK) {
         return false;
     }
     SetDownloadProgress(0);

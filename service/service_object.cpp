@@ -26,7 +26,7 @@ VornService::~VornService() {
     // At process exit: a library that was never loaded is not loaded now.
     const vorn::service::StoreLibrary* store = vorn::service::StoreIfLoaded();
     if (g_vornInitialized && store != nullptr && store->Usable()) {
-        store->uninitialize();
+        store->Vorn_Uninitialize();
     }
     g_vornInitialized = false;
 }

@@ -76,14 +76,16 @@ HMODULE LoadCandidate() {
     return module;
 }
 
+// Every entry point of the list that `module` exports; false when a needed one is missing.
 bool Resolve(HMODULE module, StoreLibrary& library) {
     using win32::ProcAddress;
-    library.getItems = ProcAddress<decltype(library.getItems)>(module, "Vorn_GetItems");
-    library.buy = ProcAddress<decltype(library.buy)>(module, "Vorn_Buy");
-    library.install = ProcAddress<decltype(library.install)>(module, "Vorn_Install");
-    library.uninitialize = ProcAddress<decltype(library.uninitialize)>(module, "Vorn_Uninitialize");
-    return library.getItems != nullptr && library.buy != nullptr && library.install != nullptr &&
-           library.uninitialize != nullptr;
+    bool complete = true;
+#define VORN_RESOLVE(name, needed)                                            \
+    library.name = ProcAddress<decltype(library.name)>(module, #name);        \
+    complete = complete && (library.name != nullptr || !(needed));
+    VORN_ENTRY_POINTS(VORN_RESOLVE)
+#undef VORN_RESOLVE
+    return complete;
 }
 
 DWORD LastErrorOr(DWORD fallback) {

@@ -11,12 +11,12 @@
 
 namespace vorn::service {
 
-// The purchase library as the DLL uses it: every entry point resolved, or none.
+// The purchase library as the DLL uses it: a member for each entry point of Vorn.h's list,
+// named as the entry point. Every needed one is resolved, or none is.
 struct StoreLibrary {
-    decltype(&::Vorn_GetItems) getItems = nullptr;
-    decltype(&::Vorn_Buy) buy = nullptr;
-    decltype(&::Vorn_Install) install = nullptr;
-    decltype(&::Vorn_Uninitialize) uninitialize = nullptr;
+#define VORN_STORE_MEMBER(name, needed) decltype(&::name) name = nullptr;
+    VORN_ENTRY_POINTS(VORN_STORE_MEMBER)
+#undef VORN_STORE_MEMBER
     // 0 when loaded with every entry point, else the Win32 error of the attempt.
     uint32_t error = ERROR_MOD_NOT_FOUND;
     // The full path of the Vorn.dll in use; the empty text when none is.

@@ -288,8 +288,13 @@ bool WaitForThePurchase(const vorn::simulator::PurchasePlan& plan, HWND owner,
     return false;
 }
 
-const char* const kEntryNames[VORN_SIMULATOR_ENTRY_COUNT] = {
-    "Vorn_GetItems", "Vorn_Buy", "Vorn_Install", "Vorn_Initialize", "Vorn_Uninitialize"};
+// The entry points' names by VornSimulator_Entry, which counts them in the order of
+// Vorn.h's list.
+#define VORN_ENTRY_NAME(name, needed) #name,
+const char* const kEntryNames[] = {VORN_ENTRY_POINTS(VORN_ENTRY_NAME)};
+#undef VORN_ENTRY_NAME
+static_assert(sizeof(kEntryNames) / sizeof(kEntryNames[0]) == VORN_SIMULATOR_ENTRY_COUNT,
+              "VornSimulator_Entry counts each entry point of Vorn.h's list");
 
 std::wstring& CallCountsFile() {
     static std::wstring& path = *new std::wstring;

@@ -1,0 +1,54 @@
+# Holds what names Vorn.dll's entry points to their one list, VORN_ENTRY_POINTS in
+# include/Vorn.h: the header declares each entry point of the list and no other; the
+# simulator Vorn.dll exports every one; the store variants that the tests load beside a
+# player export none outside the list, and INCOMPLETE lacks a needed one, as it is meant to.
+#   cmake -DOBJDUMP=... -DSIMULATOR=Vorn.dll -DINCOMPLETE=... -DFAILING=... -P check_entry_points.cmake
+cmake_policy(VERSION 3.21)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/VornEntryPoints.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/read_pe.cmake)
+vorn_entry_points(listed needed)
+
+file(READ ${CMAKE_CURRENT_LIST_DIR}/../include/Vorn.h header)
+string(REGEX MATCHALL "VORN_API [^;(]* __cdecl Vorn_[A-Za-z]+\\(" declarations "${header}")
+set(declared "")
+foreach(declaration IN LISTS declarations)
+  string(REGEX MATCH "(Vorn_[A-Za-z]+)\\($" _ "${declaration}")
+  list(APPEND declared ${CMAKE_MATCH_1})
+endforeach()
+if(NOT declared STREQUAL listed)
+  message(FATAL_ERROR "Vorn.h declares ${declared}; its VORN_ENTRY_POINTS lists ${listed}: "
+                      "they must name the same entry points in the same order")
+endif()
+
+# The names that ${DLL} exports, without their ordinals.
+function(exported_names dll out)
+  set(DLL ${dll})
+  vorn_read_pe(-p)
+  vorn_export_table(table)
+  list(TRANSFORM table REPLACE "@[0-9]+$" "")
+  set(${out} ${table} PARENT_SCOPE)
+endfunction()
+
+exported_names(${SIMULATOR} simulator)
+foreach(name IN LISTS listed)
+  if(NOT name IN_LIST simulator)
+    message(FATAL_ERROR "the simulator ${SIMULATOR} does not export ${name}")
+  endif()
+endforeach()
+
+foreach(variant ${INCOMPLETE} ${FAILING})
+  exported_names(${variant} exports)
+  foreach(name IN LISTS exports)
+    if(NOT name IN_LIST listed)
+      message(FATAL_ERROR "${variant} exports ${name}, which Vorn.h does not list")
+    endif()
+  endforeach()
+endforeach()
+exported_names(${INCOMPLETE} exports)
+set(lacking ${needed})
+list(REMOVE_ITEM lacking ${exports})
+if(NOT lacking)
+  message(FATAL_ERROR "${INCOMPLETE} exports every needed entry point: it tests nothing")
+endif()
+message(STATUS "Vorn.h declares and lists ${listed}; the simulator exports them all; "
+               "the incomplete store lacks ${lacking}")
