@@ -5,7 +5,7 @@
 # the target, the sysroot, windres, dlltool and Wine.
 #
 # The project's build uses it for VornService.dll alone (vorn_ship_clang_build in
-# VornBuildSettings.cmake), which links nothing of libstdc++. A program that links
+# VornClangDll.cmake), which links nothing of libstdc++. A program that links
 # libstdc++.a must not be built with it: clang 14 passes an empty class by value (an
 # iterator tag) in no stack slot where GCC 12 uses one, and the linker may pair GCC-built
 # library code with a clang-built instantiation of the same template.
