@@ -18,7 +18,7 @@
 
 #include "environment.h"
 #include "hang_guard.h"
-#include "json_document.h"
+#include "json_reader.h"
 #include "module_path.h"
 #include "process_start.h"
 #include "scoped_environment.h"
@@ -145,32 +145,17 @@ using TraceLine = std::map<std::string, std::string>;
 
 // A value as the expectations write it: a string without its quotes, anything else as
 // its JSON text ("null", "true", "[5,0]").
-std::string FieldText(const vorn::simulator::JsonNode& value) {
-    using vorn::simulator::JsonType;
-    switch (value.type) {
-    case JsonType::kString: return value.text;
-    case JsonType::kUnsigned: return std::to_string(value.number);
-    case JsonType::kInteger: return std::to_string(value.integer);
-    case JsonType::kBoolean: return value.boolean ? "true" : "false";
-    case JsonType::kNull: return "null";
-    case JsonType::kArray: {
-        std::string items;
-        for (const vorn::simulator::JsonNode& item : value.items) {
-            items += (items.empty() ? "" : ",") + FieldText(item);
-        }
-        return "[" + items + "]";
-    }
-    default: return "?";
-    }
+std::string FieldText(const vorn::simulator::Json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
 // A line that is not one whole JSON object (cut, or mixed with another) has no members.
 TraceLine ParseLine(const std::string& line) {
     TraceLine members;
-    vorn::simulator::JsonNode root;
-    if (vorn::simulator::ParseJson(line, root).empty()) {
-        for (const auto& [name, value] : root.members) {
-            members[name] = FieldText(value);
+    vorn::simulator::Json root;
+    if (vorn::simulator::ParseJson(line, root).empty() && root.is_object()) {
+        for (const auto& member : root.items()) {
+            members[member.key()] = FieldText(member.value());
         }
     }
     return members;

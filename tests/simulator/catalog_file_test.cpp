@@ -8,7 +8,7 @@
 
 #include "catalog_file.h"
 #include "hang_guard.h"
-#include "json_document.h"
+#include "json_reader.h"
 #include "refused_file.h"
 #include "temp_file.h"
 
@@ -119,21 +119,22 @@ TEST(CatalogFile, TheMessageForBadBytesIsValidUtf8) {
     EXPECT_NE(std::string::npos, error.find("\\xFF")) << error;
 }
 
-// Builds a chain of nodes 200,000 deep and frees it, on a thread with a small stack.
+// Builds a chain of arrays 200,000 deep and frees it, on a thread with a small stack.
 DWORD WINAPI BuildAndFreeADeepTree(void* done) {
-    auto* root = new vorn::simulator::JsonNode;
-    vorn::simulator::JsonNode* node = root;
+    auto* root = new vorn::simulator::Json(vorn::simulator::Json::array());
+    vorn::simulator::Json* node = root;
     for (int depth = 0; depth < 200000; ++depth) {
-        node->items.emplace_back();
-        node = &node->items.back();
+        node->push_back(vorn::simulator::Json::array());
+        node = &node->back();
     }
     delete root;
     *static_cast<bool*>(done) = true;
     return 0;
 }
 
-// Freeing a tree recurses into no node, however deep: a reader's own trees are safe too.
-TEST(JsonNode, ADeepTreeIsFreedWithoutRecursion) {
+// Freeing a tree recurses into no value, however deep (nlohmann's values free their
+// children from a list of their own): a reader's own trees are safe too.
+TEST(Json, ADeepTreeIsFreedWithoutRecursion) {
     bool done = false;
     const vorn::win32::UniqueHandle thread(CreateThread(nullptr, 64 * 1024, BuildAndFreeADeepTree,
                                                         &done, STACK_SIZE_PARAM_IS_A_RESERVATION,

@@ -19,7 +19,7 @@
 #include "environment.h"
 #include "fresh_process.h"
 #include "hang_guard.h"
-#include "json_document.h"
+#include "json_reader.h"
 #include "process.h"
 #include "scoped_environment.h"
 #include "temp_file.h"
@@ -126,15 +126,13 @@ struct TraceCount {
 TraceCount CountLines(const std::vector<std::string>& lines) {
     TraceCount count;
     for (const std::string& line : lines) {
-        vorn::simulator::JsonNode node;
-        const bool parsed = vorn::simulator::ParseJson(line, node).empty();
-        const vorn::simulator::JsonNode* pid = parsed ? node.Find("pid") : nullptr;
-        const vorn::simulator::JsonNode* seq = parsed ? node.Find("seq") : nullptr;
-        const bool whole = pid != nullptr && seq != nullptr && node.Find("entry") != nullptr;
+        vorn::simulator::Json node;
+        const bool parsed = vorn::simulator::ParseJson(line, node).empty() && node.is_object();
+        const bool whole = parsed && node.contains("pid") && node.contains("seq") && node.contains("entry");
         ++(whole ? count.whole : count.bad);
         if (whole) {
-            count.timedOut += node.Find("lockTimedOut") != nullptr ? 1 : 0;
-            count.seqOf[std::to_string(pid->number)].push_back(static_cast<int64_t>(seq->number));
+            count.timedOut += node.contains("lockTimedOut") ? 1 : 0;
+            count.seqOf[node["pid"].dump()].push_back(node["seq"].get<int64_t>());
         }
     }
     return count;

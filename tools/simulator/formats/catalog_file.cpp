@@ -1,14 +1,19 @@
 #include "catalog_file.h"
 
+#include "catalog_reader.h"
 #include "json_fields.h"
 
 namespace vorn::simulator {
+namespace {
 
-CatalogReader::CatalogReader(std::string place) : base_(std::move(place)) {}
+// The key where an array, not an object, holds the value.
+const std::string kNoKey;
+
+}  // namespace
 
 std::unique_ptr<Catalog> CatalogReader::Take() { return std::move(catalog_); }
 
-bool CatalogReader::Open(JsonType type) {
+bool CatalogReader::Open(Json::value_t type) {
     Role role = Role::kOther;
     if (!Classify(type, role)) {
         return false;
@@ -16,11 +21,7 @@ bool CatalogReader::Open(JsonType type) {
     if (depth_ == frames_.size()) {
         frames_.emplace_back();
     }
-    Frame& frame = frames_[depth_++];
-    frame.role = role;
-    frame.type = type;
-    frame.keys.Clear();
-    frame.index = 0;
+    frames_[depth_++].role = role;
     if (role == Role::kCategory) {
         category_ = {};
         hasName_ = hasItems_ = false;
@@ -44,7 +45,7 @@ bool CatalogReader::Close() {
         missing = "categories";
     }
     if (missing != nullptr) {
-        return Fail(PlaceOf(PlaceAt(depth_ - 1), missing), "missing");
+        return Fail(MemberPlace(path().Innermost(), missing), "missing");
     }
     if (role == Role::kItem) {
         item_.properties.reserve(extra_.size() + (title_ != nullptr ? 1 : 0));
@@ -59,97 +60,102 @@ bool CatalogReader::Close() {
         catalog_ = std::make_unique<Catalog>(std::move(categories_), std::move(texts_));
     }
     --depth_;
-    Next();
     return true;
 }
 
-bool CatalogReader::Key(const std::string& key) {
-    Frame& frame = frames_[depth_ - 1];
-    if (!frame.keys.Insert(key)) {
-        return Fail(PlaceOf(PlaceAt(depth_ - 1), EscapeControls(key)), "duplicate key");
-    }
-    frame.key = key;
-    return true;
-}
+// The key itself is the parse's: path().Key().
+bool CatalogReader::key(string_t&) { return true; }
 
-bool CatalogReader::Scalar(const JsonScalar& value) {
-    Role role = Role::kOther;
-    if (!Classify(value.type, role)) {
+bool CatalogReader::number_unsigned(number_unsigned_t value) {
+    if (!Value(Json::value_t::number_unsigned)) {
         return false;
     }
-    const Frame* parent = depth_ > 0 ? &frames_[depth_ - 1] : nullptr;
-    const Role where = parent != nullptr ? parent->role : Role::kOther;
-    bool read = true;
-    if (where == Role::kCategory && parent->key == "name") {
-        read = Text(*value.text, category_.name);
-        hasName_ = true;
-    } else if (where == Role::kItem && parent->key == "id") {
-        if (value.number > UINT32_MAX) {
-            return Fail(PlaceAt(depth_), "expected an unsigned 32-bit integer, got " +
-                                             std::to_string(value.number));
+    if (depth_ > 0 && frames_[depth_ - 1].role == Role::kItem && path().Key() == "id") {
+        if (value > UINT32_MAX) {
+            return Fail(path().Here(),
+                        "expected an unsigned 32-bit integer, got " + std::to_string(value));
         }
-        item_.id = static_cast<uint32_t>(value.number);
+        item_.id = static_cast<uint32_t>(value);
         hasId_ = true;
-    } else if (where == Role::kItem && parent->key == "price") {
-        read = Text(*value.text, item_.currentPrice);
-    } else if (where == Role::kItem && parent->key == "originalPrice") {
-        read = Text(*value.text, item_.originalPrice);
-    } else if (where == Role::kItem && parent->key == "title") {
-        read = Text(*value.text, title_);
-    } else if (where == Role::kProperties) {
-        Vorn_Property property = {};
-        read = Text(parent->key, property.key, " (the key)") && Text(*value.text, property.value);
-        extra_.push_back(property);
     }
-    Next();
-    return read;
+    return true;
+}
+
+bool CatalogReader::string(string_t& value) {
+    if (!Value(Json::value_t::string)) {
+        return false;
+    }
+    const Role where = depth_ > 0 ? frames_[depth_ - 1].role : Role::kOther;
+    const std::string& member = where != Role::kOther ? path().Key() : kNoKey;
+    if (where == Role::kCategory && member == "name") {
+        hasName_ = true;
+        return Text(value, category_.name);
+    }
+    if (where == Role::kItem && member == "price") {
+        return Text(value, item_.currentPrice);
+    }
+    if (where == Role::kItem && member == "originalPrice") {
+        return Text(value, item_.originalPrice);
+    }
+    if (where == Role::kItem && member == "title") {
+        return Text(value, title_);
+    }
+    if (where == Role::kProperties) {
+        Vorn_Property property = {};
+        const bool read = Text(member, property.key, " (the key)") && Text(value, property.value);
+        extra_.push_back(property);
+        return read;
+    }
+    return true;
 }
 
 // The kind of value that a member or element of the innermost open value must be, and
-// what a message calls it; kOther for any.
+// what a message calls it; any kind where `what` is null.
 struct CatalogReader::Expected {
-    JsonType type;
+    Json::value_t type;
     const char* what;
     Role role;
 };
 
 CatalogReader::Expected CatalogReader::Expects() const {
-    constexpr JsonType kAny = JsonType::kNull;
+    constexpr Json::value_t kAny = Json::value_t::discarded;
     if (depth_ == 0) {
-        return {JsonType::kObject, "an object", Role::kCatalog};
+        return {Json::value_t::object, "an object", Role::kCatalog};
     }
     const Frame& parent = frames_[depth_ - 1];
-    const auto is = [&parent](const char* key) { return parent.key == key; };
+    const std::string& member =
+        parent.role == Role::kCategories || parent.role == Role::kItems ? kNoKey : path().Key();
+    const auto is = [&member](const char* name) { return member == name; };
     switch (parent.role) {
     case Role::kCatalog:
-        return is("categories") ? Expected{JsonType::kArray, "an array", Role::kCategories}
+        return is("categories") ? Expected{Json::value_t::array, "an array", Role::kCategories}
                                 : Expected{kAny, nullptr, Role::kOther};
-    case Role::kCategories: return {JsonType::kObject, "an object", Role::kCategory};
+    case Role::kCategories: return {Json::value_t::object, "an object", Role::kCategory};
     case Role::kCategory:
-        return is("name")    ? Expected{JsonType::kString, "a string", Role::kOther}
-               : is("items") ? Expected{JsonType::kArray, "an array", Role::kItems}
+        return is("name")    ? Expected{Json::value_t::string, "a string", Role::kOther}
+               : is("items") ? Expected{Json::value_t::array, "an array", Role::kItems}
                              : Expected{kAny, nullptr, Role::kOther};
-    case Role::kItems: return {JsonType::kObject, "an object", Role::kItem};
+    case Role::kItems: return {Json::value_t::object, "an object", Role::kItem};
     case Role::kItem:
         if (is("id")) {
-            return {JsonType::kUnsigned, "an unsigned 32-bit integer", Role::kOther};
+            return {Json::value_t::number_unsigned, "an unsigned 32-bit integer", Role::kOther};
         }
         if (is("price") || is("originalPrice") || is("title")) {
-            return {JsonType::kString, "a string", Role::kOther};
+            return {Json::value_t::string, "a string", Role::kOther};
         }
-        return is("properties") ? Expected{JsonType::kObject, "an object of strings", Role::kProperties}
-                                : Expected{kAny, nullptr, Role::kOther};
-    case Role::kProperties: return {JsonType::kString, "a string", Role::kOther};
+        return is("properties")
+                   ? Expected{Json::value_t::object, "an object of strings", Role::kProperties}
+                   : Expected{kAny, nullptr, Role::kOther};
+    case Role::kProperties: return {Json::value_t::string, "a string", Role::kOther};
     case Role::kOther: break;
     }
     return {kAny, nullptr, Role::kOther};
 }
 
-bool CatalogReader::Classify(JsonType type, Role& role) {
+bool CatalogReader::Classify(Json::value_t type, Role& role) {
     const Expected expected = Expects();
     if (expected.what != nullptr && expected.type != type) {
-        return Fail(PlaceAt(depth_), std::string("expected ") + expected.what + ", got " +
-                                         TypeName(type));
+        return Fail(path().Here(), std::string("expected ") + expected.what + ", got " + TypeName(type));
     }
     if (expected.role == Role::kCategories) {
         hasCategories_ = true;
@@ -160,22 +166,9 @@ bool CatalogReader::Classify(JsonType type, Role& role) {
     return true;
 }
 
-void CatalogReader::Next() {
-    if (depth_ > 0 && frames_[depth_ - 1].type == JsonType::kArray) {
-        ++frames_[depth_ - 1].index;
-    }
-}
-
-std::string CatalogReader::PlaceAt(size_t depth) const {
-    std::string place = base_;
-    for (size_t f = 0; f < depth; ++f) {
-        if (frames_[f].type == JsonType::kArray) {
-            place += "[" + std::to_string(frames_[f].index) + "]";
-        } else {
-            place = PlaceOf(place, EscapeControls(frames_[f].key));
-        }
-    }
-    return place;
+bool CatalogReader::Value(Json::value_t type) {
+    Role role = Role::kOther;
+    return Classify(type, role);
 }
 
 // A catalog text ends at its first NUL, so one inside would cut the text short and change
@@ -183,23 +176,18 @@ std::string CatalogReader::PlaceAt(size_t depth) const {
 // such a text is refused.
 bool CatalogReader::Text(const std::string& utf8, const wchar_t*& text, const char* which) {
     if (utf8.find('\0') != std::string::npos) {
-        return Fail(PlaceAt(depth_) + which,
+        return Fail(path().Here() + which,
                     "contains a NUL character (\\u0000), which catalog texts cannot hold");
     }
     text = texts_.Add(utf8);
     return true;
 }
 
-bool CatalogReader::Fail(const std::string& place, const std::string& what) {
-    problem_ = (place.empty() ? "top level" : place) + ": " + what;
-    return false;
-}
-
 std::unique_ptr<Catalog> LoadCatalogFile(const std::wstring& path, std::string& error) {
-    CatalogReader reader("");
+    CatalogReader reader;
     return LoadJsonFile(path, "catalog files", kMaxCatalogFileMiB, {nullptr, &reader}, error,
-                        [&reader](const JsonNode& root) {
-                            Expect(root, "", JsonType::kObject, "an object");
+                        [&reader](const Json& root) {
+                            Expect(root, "", Json::value_t::object, "an object");
                             return reader.Take();
                         });
 }

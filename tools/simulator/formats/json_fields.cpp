@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "system_message.h"
 #include "utf8.h"
 #include "win32_owners.h"
@@ -12,29 +14,36 @@ std::string FileNameForMessages(const std::wstring& path) {
     return EscapeControls(common::Utf8(path));
 }
 
-std::string PlaceOf(const std::string& base, const std::string& key) {
-    return base.empty() ? key : base + "." + key;
-}
-
-void Expect(const JsonNode& json, const std::string& place, JsonType type, const char* what) {
-    if (json.type != type) {
-        throw BadField(place.empty() ? "top level" : place,
-                       std::string("expected ") + what + ", got " + TypeName(json.type));
+void Expect(const Json& json, const std::string& place, Json::value_t type, const char* what) {
+    if (json.type() != type) {
+        throw BadField(place, std::string("expected ") + what + ", got " + TypeName(json.type()));
     }
 }
 
-const JsonNode& Member(const JsonNode& json, const char* key, const std::string& place,
-                       JsonType type, const char* what) {
-    Expect(json, place, JsonType::kObject, "an object");
-    // The member's place is spelled out only for a message: a catalog has many members.
-    const JsonNode* member = json.Find(key);
+const Json* Find(const Json& json, const char* key) {
+    const auto found = json.find(key);
+    return found != json.end() ? &*found : nullptr;
+}
+
+const Json& Member(const Json& json, const char* key, const std::string& place,
+                   Json::value_t type, const char* what) {
+    Expect(json, place, Json::value_t::object, "an object");
+    const Json* member = Find(json, key);
     if (member == nullptr) {
-        throw BadField(PlaceOf(place, key), "missing");
+        throw BadField(MemberPlace(place, key), "missing");
     }
-    if (member->type != type) {
-        Expect(*member, PlaceOf(place, key), type, what);
-    }
+    Expect(*member, MemberPlace(place, key), type, what);
     return *member;
+}
+
+void OnlyKnownKeys(const Json& json, const std::string& place,
+                   const std::vector<const char*>& known) {
+    for (const auto& member : json.items()) {
+        const std::string& key = member.key();
+        if (std::none_of(known.begin(), known.end(), [&key](const char* name) { return key == name; })) {
+            throw UnknownKey(place, key, known);
+        }
+    }
 }
 
 std::string ReadWholeFile(const std::wstring& path, std::string& contents, unsigned maxMiB,

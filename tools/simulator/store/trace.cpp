@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "environment.h"
-#include "json_document.h"
+#include "json_text.h"
 #include "system_message.h"
 #include "utf8.h"
 
