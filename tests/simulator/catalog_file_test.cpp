@@ -66,9 +66,24 @@ const RefusedCase kRefusedCases[] = {
     {"NegativeId", R"({"categories": [{"name": "x", "items": [{"id": -1}]}]})",
      "categories[0].items[0].id: expected an unsigned 32-bit integer, got number"},
     {"NotAnObject", "[1, 2]", "top level: expected an object, got array"},
-    {"DuplicateKeyInAnUnknownMember",
-     R"({"notes": {"list": [{"a": 1, "a": 2}]}, "categories": []})",
-     "notes.list[0].a: duplicate key"},
+    {"DuplicateKeyInProperties", OneItem(R"("properties": {"a": "1", "b": "2", "a": "3"})"),
+     "categories[0].items[0].properties.a: duplicate key"},
+    // Every key of the catalog, a category and an item is the format's: a slip is named
+    // with the key it is nearest to, another word with the known keys alone.
+    {"MisspeltCatalogKey", R"({"categorys": []})",
+     "categorys: unknown key, did you mean \"categories\"? (known here: categories)"},
+    {"MisspeltCategoryKey", R"({"categories": [{"name": "x", "itmes": []}]})",
+     "categories[0].itmes: unknown key, did you mean \"items\"? (known here: name, items)"},
+    {"MisspeltItemKey", OneItem(R"("propertes": {"edition": "Gold"})"),
+     "categories[0].items[0].propertes: unknown key, did you mean \"properties\"? (known here: "
+     "id, title, price, originalPrice, properties)"},
+    {"UnknownItemKey", OneItem(R"("comment": "new")"),
+     "categories[0].items[0].comment: unknown key (known here: id, title, price, originalPrice, "
+     "properties)"},
+    {"UnknownKeyBeforeTheCategories", R"({"version": 2, "categories": []})",
+     "version: unknown key (known here: categories)"},
+    {"UnknownKeyWithControlCharacters", R"({"categories": [{"name": "x", "items": [], "a\tb": 1}]})",
+     "categories[0].a\\tb: unknown key (known here: name, items)"},
     {"CategoryWithoutItems", R"({"categories": [{"name": "x"}, {"name": "y", "items": []}]})",
      "categories[0].items: missing"},
     {"ItemNotAnObject", R"({"categories": [{"name": "x", "items": [{"id": 1}, [2]]}]})",
@@ -161,13 +176,13 @@ TEST(CatalogFile, ManyPropertiesLoadInFileOrder) {
     EXPECT_STREQ(L"k1", item.properties[kProperties].key);
 }
 
-// Members the format does not know are passed over, whatever they hold, and an item's
-// title comes first among its properties wherever it stands in the file.
-TEST(CatalogFile, UnknownMembersAreIgnoredAndTheTitleComesFirst) {
-    const TempFile file(R"({"version": {"of": [1, {"x": null}]}, "categories": [
-        {"items": [{"properties": {"edition": "Gold"}, "comment": [[]], "title": "Quillo Pro 12",
+// An item's title comes first among its properties wherever it stands in the file, and
+// the keys of the format come in any order.
+TEST(CatalogFile, TheTitleComesFirstWhereverItStands) {
+    const TempFile file(R"({"categories": [
+        {"items": [{"properties": {"edition": "Gold"}, "title": "Quillo Pro 12",
                     "id": 1200, "price": "$49.99"}],
-         "name": "VersionUpgrade", "extra": true},
+         "name": "VersionUpgrade"},
         {"name": "Skins", "items": []}]})");
     std::string error;
     const std::unique_ptr<Catalog> catalog = LoadCatalogFile(file.path(), error);

@@ -30,8 +30,15 @@ TEST_P(RefusedScenario, GetsOneLineNamingThePlace) {
 
 const RefusedCase kRefusedCases[] = {
     {"MisspeltTopLevelKey", R"({"purchse": {}})",
-     "purchse: unknown key (known here: catalog, catalogFile, getItemsResult, getItemsDelayMs, "
+     "purchse: unknown key, did you mean \"purchase\"? (known here: catalog, catalogFile, "
+     "getItemsResult, getItemsDelayMs, purchase, install)"},
+    {"UnknownTopLevelKey", R"({"comment": "mine"})",
+     "comment: unknown key (known here: catalog, catalogFile, getItemsResult, getItemsDelayMs, "
      "purchase, install)"},
+    {"MisspeltKeyOfTheInlineCatalog",
+     R"({"catalog": {"categories": [{"name": "x", "items": [{"id": 1, "prise": "$1"}]}]}})",
+     "catalog.categories[0].items[0].prise: unknown key, did you mean \"price\"? (known here: "
+     "id, title, price, originalPrice, properties)"},
     // Whatever follows a NUL is never read as part of the scenario, nor what is before it as
     // the whole of it.
     {"PurchaseThenNulAndGarbage", std::string("{\"purchase\":{\"result\":0}}\0garbage", 34),
@@ -41,7 +48,11 @@ const RefusedCase kRefusedCases[] = {
     {"CatalogDelayAsText", R"({"getItemsDelayMs": "5"})",
      "getItemsDelayMs: expected an unsigned 32-bit integer, got string"},
     {"MisspeltPurchaseKey", R"({"purchase": {"delay": 5}})",
-     "purchase.delay: unknown key (known here: result, delayMs, dialog, cancelResult)"},
+     "purchase.delay: unknown key, did you mean \"delayMs\"? (known here: result, delayMs, "
+     "dialog, cancelResult)"},
+    {"KeyInAnotherCase", R"({"install": {"StepDelayMS": 5}})",
+     "install.StepDelayMS: unknown key, did you mean \"stepDelayMs\"? (known here: records, "
+     "steps, total, stepDelayMs, thread, stopAfter, waitForRelease, result)"},
     {"ResultAsText", R"({"purchase": {"result": "2"}})",
      "purchase.result: expected a 32-bit result, got string"},
     {"ResultOutOfRange", R"({"getItemsResult": 4294967296})",

@@ -1,5 +1,7 @@
 #include "catalog_file.h"
 
+#include <algorithm>
+
 #include "catalog_reader.h"
 #include "json_fields.h"
 
@@ -8,6 +10,12 @@ namespace {
 
 // The key where an array, not an object, holds the value.
 const std::string kNoKey;
+
+// The keys that the catalog, a category and an item may hold; those of "properties" are
+// the catalog's data, and free.
+const std::vector<const char*> kCatalogKeys = {"categories"};
+const std::vector<const char*> kCategoryKeys = {"name", "items"};
+const std::vector<const char*> kItemKeys = {"id", "title", "price", "originalPrice", "properties"};
 
 }  // namespace
 
@@ -63,8 +71,19 @@ bool CatalogReader::Close() {
     return true;
 }
 
-// The key itself is the parse's: path().Key().
-bool CatalogReader::key(string_t&) { return true; }
+// The key itself is the parse's (path().Key()): the reader refuses one it does not know.
+bool CatalogReader::key(string_t& key) {
+    const Role role = frames_[depth_ - 1].role;
+    const std::vector<const char*>* known = role == Role::kCatalog    ? &kCatalogKeys
+                                            : role == Role::kCategory ? &kCategoryKeys
+                                            : role == Role::kItem     ? &kItemKeys
+                                                                      : nullptr;
+    if (known != nullptr && std::none_of(known->begin(), known->end(),
+                                         [&key](const char* name) { return key == name; })) {
+        return Fail(UnknownKey(path().Innermost(), key, *known));
+    }
+    return true;
+}
 
 bool CatalogReader::number_unsigned(number_unsigned_t value) {
     if (!Value(Json::value_t::number_unsigned)) {

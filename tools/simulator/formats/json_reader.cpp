@@ -1,6 +1,7 @@
 #include "json_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace vorn::simulator {
@@ -28,6 +29,45 @@ std::string LineAndColumn(const std::string& text, size_t at) {
         }
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
+}
+
+// How many single-character edits turn `a` into `b`, case aside.
+size_t EditDistance(const std::string& a, const std::string& b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+                               diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The known key that `key` is a slip of: the nearest, when a few edits (at most a third of
+// its letters, and two for any) make one of the other; null when none is that near.
+const char* NearestKey(const std::string& key, const std::vector<const char*>& known) {
+    const char* nearest = nullptr;
+    size_t nearestDistance = 0;
+    for (const char* candidate : known) {
+        const size_t distance = EditDistance(key, candidate);
+        if (nearest == nullptr || distance < nearestDistance) {
+            nearest = candidate;
+            nearestDistance = distance;
+        }
+    }
+    const size_t length = std::max(key.size(), nearest != nullptr ? std::strlen(nearest) : 0);
+    return nearest != nullptr && nearestDistance <= std::max<size_t>(2, length / 3) &&
+                   nearestDistance < length
+               ? nearest
+               : nullptr;
 }
 
 // The parse: nlohmann's SAX events checked (duplicate keys, depth), with the place of each,
@@ -288,7 +328,11 @@ BadField UnknownKey(const std::string& place, const std::string& key,
     for (const char* candidate : known) {
         list += (list.empty() ? "" : ", ") + std::string(candidate);
     }
-    return BadField(MemberPlace(place, key), "unknown key (known here: " + list + ")");
+    const char* nearest = NearestKey(key, known);
+    return BadField(MemberPlace(place, key),
+                    std::string("unknown key") +
+                        (nearest != nullptr ? std::string(", did you mean \"") + nearest + "\"?" : "") +
+                        " (known here: " + list + ")");
 }
 
 bool JsonKeySet::Insert(const std::string& key) {

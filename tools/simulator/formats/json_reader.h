@@ -41,7 +41,8 @@ struct BadField : std::runtime_error {
 const char* TypeName(Json::value_t type);
 
 // The refusal of a key that the format does not know at `place` (an object), naming the
-// known keys.
+// known keys and, when the key is a slip of one of them, that one:
+// `items[0].propertes: unknown key, did you mean "properties"? (known here: ...)`.
 BadField UnknownKey(const std::string& place, const std::string& key,
                     const std::vector<const char*>& known);
 
