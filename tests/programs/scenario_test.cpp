@@ -489,6 +489,19 @@ TEST(DebuggerOutput, SaysItIsNotForShippingAndWhyAScenarioIsRefused) {
     EXPECT_TRUE(AnyContains(strings, "misspelt-key.json: purchse: unknown key"));
 }
 
+// A setting out of its range is refused where a scenario is: in the debugger's output,
+// and the simulator serves nothing.
+TEST(DebuggerOutput, SaysWhyASettingIsRefusedAndServesNothing) {
+    const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(L"offer-and-install.json"));
+    const ScopedEnvironment scale(L"VORN_SIMULATOR_TIME_SCALE", L"1000");
+    std::string output;
+    const std::vector<std::string> strings = DebuggerOutput(L"\"" + Host() + L"\"");
+    EXPECT_TRUE(AnyContains(strings, "VORN_SIMULATOR_TIME_SCALE is \"1000\": expected a decimal "
+                                     "number from 0 to 100"));
+    EXPECT_EQ(0, vorn::common::RunCapturingOutput(L"\"" + Host() + L"\"", output, vorn::test::kHangGuardMs));
+    EXPECT_NE(std::string::npos, output.find("no upgrade offer")) << output;
+}
+
 // A trace that cannot be opened is said once, with the path and the system's reason.
 TEST(DebuggerOutput, NamesATraceThatCannotBeOpened) {
     const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(L"no-offer.json"));

@@ -23,9 +23,11 @@
  * items of which "Quillo Pro 12" wins, a discounted price, extra properties; its offer's
  * values are in sample_offer.h) and installs in twenty steps of 100 ms on the installing
  * thread, as the demo shows it. The environment variable VORN_SIMULATOR_STEP_MS, read at
- * the simulator's first call, sets another pause between the steps (0 for none), for tests that
- * run a host against the sample without waiting for it. VornSimulator_Reset empties both,
- * for tests that set up their own.
+ * the simulator's first call, sets another pause between the steps (whole milliseconds,
+ * 0 for none, up to 60000), for tests that run a host against the sample without waiting
+ * for it; a value out of range or not a number, and likewise for VORN_SIMULATOR_TIME_SCALE,
+ * is refused as a scenario that cannot be read is. VornSimulator_Reset empties both, for
+ * tests that set up their own.
  */
 #ifndef VORN_SIMULATOR_H
 #define VORN_SIMULATOR_H

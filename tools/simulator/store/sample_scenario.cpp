@@ -33,22 +33,9 @@ std::unique_ptr<Catalog> SampleCatalog() {
     });
 }
 
-uint32_t StepDelayMs(uint32_t standard) {
-    std::wstring text = vorn::common::EnvironmentVariable(L"VORN_SIMULATOR_STEP_MS");
-    if (text.empty()) {
-        text = vorn::common::EnvironmentVariable(L"VORN_STANDIN_STEP_MS");
-    }
-    if (text.empty()) {
-        return standard;
-    }
-    wchar_t* end = nullptr;
-    const unsigned long value = std::wcstoul(text.c_str(), &end, 10);
-    return *end == L'\0' && value <= 60000 ? static_cast<uint32_t>(value) : standard;
-}
-
 }  // namespace
 
-std::unique_ptr<Scenario> SampleScenario() {
+std::unique_ptr<Scenario> SampleScenario(std::optional<uint32_t> stepMs) {
     constexpr uint32_t kSteps = 20;
     constexpr uint32_t kTotal = 48u * 1024u * 1024u;
     auto sample = std::make_unique<Scenario>();
@@ -58,7 +45,7 @@ std::unique_ptr<Scenario> SampleScenario() {
     sample->getItemsDelayMs = 0;
     sample->install.records = EvenSteps(kSteps, kTotal);
     sample->install.thread = VORN_SIMULATOR_ON_CALLER;
-    sample->install.stepDelayMs = StepDelayMs(100);
+    sample->install.stepDelayMs = stepMs.value_or(100);
     sample->install.waitForRelease = false;
     sample->install.result = VORN_OK;
     return sample;

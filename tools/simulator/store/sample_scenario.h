@@ -4,14 +4,16 @@
 // the in-process control, change it from there.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "scenario.h"
 
 namespace vorn::simulator {
 
-// A new copy of the sample, whose installation pauses VORN_SIMULATOR_STEP_MS between steps
-// when that is set (VORN_STANDIN_STEP_MS, its name of 1.1, is still read through 1.x).
-std::unique_ptr<Scenario> SampleScenario();
+// A new copy of the sample, whose installation pauses `stepMs` between steps (the
+// environment's VORN_SIMULATOR_STEP_MS, settings.h), or 100 ms.
+std::unique_ptr<Scenario> SampleScenario(std::optional<uint32_t> stepMs);
 
 }  // namespace vorn::simulator

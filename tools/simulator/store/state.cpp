@@ -9,6 +9,7 @@
 #include "environment.h"
 #include "purchase_dialog.h"
 #include "sample_scenario.h"
+#include "settings.h"
 #include "trace.h"
 #include "win32_owners.h"
 
@@ -45,21 +46,9 @@ std::optional<Script> CopyScript(const VornSimulator_InstallScript* script) {
 }
 
 // How the scripted delays (the purchase's, the installation's steps, the catalog's) are
-// scaled: VORN_SIMULATOR_TIME_SCALE, a decimal from 0 (no delays) to 100, read once; 1 when
-// unset or not such a number. Tests run the slow scenarios at a tenth of their time.
-double TimeScale() {
-    static const double scale = [] {
-        const std::wstring text = vorn::common::EnvironmentVariable(L"VORN_SIMULATOR_TIME_SCALE");
-        wchar_t* end = nullptr;
-        const double value = text.empty() ? 1.0 : std::wcstod(text.c_str(), &end);
-        return !text.empty() && (end == nullptr || *end != L'\0' || !(value >= 0 && value <= 100))
-                   ? 1.0
-                   : value;
-    }();
-    return scale;
-}
-
-uint32_t Scaled(uint32_t ms) { return static_cast<uint32_t>(ms * TimeScale() + 0.5); }
+// scaled: VORN_SIMULATOR_TIME_SCALE (settings.h), read with the state. Tests run the slow
+// scenarios at a tenth of their time.
+uint32_t Scaled(uint32_t ms) { return static_cast<uint32_t>(ms * TheState().timeScale + 0.5); }
 
 constexpr wchar_t kScenarioVariable[] = L"VORN_SIMULATOR_SCENARIO";
 
@@ -122,10 +111,14 @@ State* NewState() {
     OutputDebugStringW((std::wstring(kNotForShipping) + L"\n").c_str());
     auto* state = new State;
     state->script.emplace();
-    state->sample = vorn::simulator::SampleScenario();
+    const vorn::simulator::Settings settings = vorn::simulator::ReadSettings();
+    state->timeScale = settings.timeScale;
+    state->sample = vorn::simulator::SampleScenario(settings.stepMs);
     ApplyScenario(*state->sample, *state);
     const std::wstring path = ScenarioPath();
-    if (!path.empty()) {
+    if (!settings.refusal.empty()) {
+        RefuseScenario(settings.refusal, *state);
+    } else if (!path.empty()) {
         std::string error;
         if (auto scenario = vorn::simulator::LoadScenarioFile(path, error)) {
             ApplyScenario(*scenario, *state);

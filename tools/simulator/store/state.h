@@ -49,6 +49,7 @@ struct State {
     std::unique_ptr<Scenario> scenario;  // the file's, if any; each owns the catalog it serves
     // Neither a scenario file nor the control has said what to do: purchases ask.
     bool unscripted = false;
+    double timeScale = 1.0;  // VORN_SIMULATOR_TIME_SCALE, fixed at the state's making
 };
 
 // The process's state, made at the first call: never destroyed, since installations may
