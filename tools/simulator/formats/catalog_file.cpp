@@ -1,18 +1,13 @@
 #include "catalog_file.h"
 
-#include <algorithm>
-
 #include "catalog_reader.h"
 #include "json_fields.h"
 
 namespace vorn::simulator {
 namespace {
 
-// The key where an array, not an object, holds the value.
-const std::string kNoKey;
-
-// The keys that the catalog, a category and an item may hold; those of "properties" are
-// the catalog's data, and free.
+// The keys that the catalog, a category and an item may hold, by name, as the messages list
+// them; those of "properties" are the catalog's data, and free.
 const std::vector<const char*> kCatalogKeys = {"categories"};
 const std::vector<const char*> kCategoryKeys = {"name", "items"};
 const std::vector<const char*> kItemKeys = {"id", "title", "price", "originalPrice", "properties"};
@@ -29,7 +24,8 @@ bool CatalogReader::Open(Json::value_t type) {
     if (depth_ == frames_.size()) {
         frames_.emplace_back();
     }
-    frames_[depth_++].role = role;
+    frames_[depth_].role = role;
+    frames_[depth_++].member = Member::kNone;
     if (role == Role::kCategory) {
         category_ = {};
         hasName_ = hasItems_ = false;
@@ -71,16 +67,34 @@ bool CatalogReader::Close() {
     return true;
 }
 
-// The key itself is the parse's (path().Key()): the reader refuses one it does not know.
+// Which of the format's keys `key` is, in an object of `role`; kNone for none of them.
+CatalogReader::Member CatalogReader::MemberOf(Role role, const std::string& key) {
+    switch (role) {
+    case Role::kCatalog: return key == "categories" ? Member::kCategories : Member::kNone;
+    case Role::kCategory:
+        return key == "name" ? Member::kName : key == "items" ? Member::kItems : Member::kNone;
+    case Role::kItem:
+        return key == "id"              ? Member::kId
+               : key == "title"         ? Member::kTitle
+               : key == "price"         ? Member::kPrice
+               : key == "originalPrice" ? Member::kOriginalPrice
+               : key == "properties"    ? Member::kProperties
+                                        : Member::kNone;
+    case Role::kProperties: return Member::kData;
+    default: return Member::kNone;
+    }
+}
+
+// The key itself is the parse's (path().Key()); the reader keeps which member it is, and
+// refuses one that the format does not know.
 bool CatalogReader::key(string_t& key) {
-    const Role role = frames_[depth_ - 1].role;
-    const std::vector<const char*>* known = role == Role::kCatalog    ? &kCatalogKeys
-                                            : role == Role::kCategory ? &kCategoryKeys
-                                            : role == Role::kItem     ? &kItemKeys
-                                                                      : nullptr;
-    if (known != nullptr && std::none_of(known->begin(), known->end(),
-                                         [&key](const char* name) { return key == name; })) {
-        return Fail(UnknownKey(path().Innermost(), key, *known));
+    Frame& frame = frames_[depth_ - 1];
+    frame.member = MemberOf(frame.role, key);
+    if (frame.member == Member::kNone) {
+        const std::vector<const char*>& known = frame.role == Role::kCatalog    ? kCatalogKeys
+                                                : frame.role == Role::kCategory ? kCategoryKeys
+                                                                                : kItemKeys;
+        return Fail(UnknownKey(path().Innermost(), key, known));
     }
     return true;
 }
@@ -89,7 +103,7 @@ bool CatalogReader::number_unsigned(number_unsigned_t value) {
     if (!Value(Json::value_t::number_unsigned)) {
         return false;
     }
-    if (depth_ > 0 && frames_[depth_ - 1].role == Role::kItem && path().Key() == "id") {
+    if (depth_ > 0 && frames_[depth_ - 1].member == Member::kId) {
         if (value > UINT32_MAX) {
             return Fail(path().Here(),
                         "expected an unsigned 32-bit integer, got " + std::to_string(value));
@@ -104,28 +118,19 @@ bool CatalogReader::string(string_t& value) {
     if (!Value(Json::value_t::string)) {
         return false;
     }
-    const Role where = depth_ > 0 ? frames_[depth_ - 1].role : Role::kOther;
-    const std::string& member = where != Role::kOther ? path().Key() : kNoKey;
-    if (where == Role::kCategory && member == "name") {
-        hasName_ = true;
-        return Text(value, category_.name);
-    }
-    if (where == Role::kItem && member == "price") {
-        return Text(value, item_.currentPrice);
-    }
-    if (where == Role::kItem && member == "originalPrice") {
-        return Text(value, item_.originalPrice);
-    }
-    if (where == Role::kItem && member == "title") {
-        return Text(value, title_);
-    }
-    if (where == Role::kProperties) {
+    switch (depth_ > 0 ? frames_[depth_ - 1].member : Member::kNone) {
+    case Member::kName: hasName_ = true; return Text(value, category_.name);
+    case Member::kPrice: return Text(value, item_.currentPrice);
+    case Member::kOriginalPrice: return Text(value, item_.originalPrice);
+    case Member::kTitle: return Text(value, title_);
+    case Member::kData: {
         Vorn_Property property = {};
-        const bool read = Text(member, property.key, " (the key)") && Text(value, property.value);
+        const bool read = Text(path().Key(), property.key, " (the key)") && Text(value, property.value);
         extra_.push_back(property);
         return read;
     }
-    return true;
+    default: return true;
+    }
 }
 
 // The kind of value that a member or element of the innermost open value must be, and
@@ -137,38 +142,30 @@ struct CatalogReader::Expected {
 };
 
 CatalogReader::Expected CatalogReader::Expects() const {
-    constexpr Json::value_t kAny = Json::value_t::discarded;
     if (depth_ == 0) {
         return {Json::value_t::object, "an object", Role::kCatalog};
     }
     const Frame& parent = frames_[depth_ - 1];
-    const std::string& member =
-        parent.role == Role::kCategories || parent.role == Role::kItems ? kNoKey : path().Key();
-    const auto is = [&member](const char* name) { return member == name; };
     switch (parent.role) {
-    case Role::kCatalog:
-        return is("categories") ? Expected{Json::value_t::array, "an array", Role::kCategories}
-                                : Expected{kAny, nullptr, Role::kOther};
     case Role::kCategories: return {Json::value_t::object, "an object", Role::kCategory};
-    case Role::kCategory:
-        return is("name")    ? Expected{Json::value_t::string, "a string", Role::kOther}
-               : is("items") ? Expected{Json::value_t::array, "an array", Role::kItems}
-                             : Expected{kAny, nullptr, Role::kOther};
     case Role::kItems: return {Json::value_t::object, "an object", Role::kItem};
-    case Role::kItem:
-        if (is("id")) {
-            return {Json::value_t::number_unsigned, "an unsigned 32-bit integer", Role::kOther};
-        }
-        if (is("price") || is("originalPrice") || is("title")) {
-            return {Json::value_t::string, "a string", Role::kOther};
-        }
-        return is("properties")
-                   ? Expected{Json::value_t::object, "an object of strings", Role::kProperties}
-                   : Expected{kAny, nullptr, Role::kOther};
-    case Role::kProperties: return {Json::value_t::string, "a string", Role::kOther};
-    case Role::kOther: break;
+    default: break;
     }
-    return {kAny, nullptr, Role::kOther};
+    switch (parent.member) {
+    case Member::kCategories: return {Json::value_t::array, "an array", Role::kCategories};
+    case Member::kItems: return {Json::value_t::array, "an array", Role::kItems};
+    case Member::kId:
+        return {Json::value_t::number_unsigned, "an unsigned 32-bit integer", Role::kOther};
+    case Member::kProperties:
+        return {Json::value_t::object, "an object of strings", Role::kProperties};
+    case Member::kName:
+    case Member::kTitle:
+    case Member::kPrice:
+    case Member::kOriginalPrice:
+    case Member::kData: return {Json::value_t::string, "a string", Role::kOther};
+    case Member::kNone: break;
+    }
+    return {Json::value_t::discarded, nullptr, Role::kOther};
 }
 
 bool CatalogReader::Classify(Json::value_t type, Role& role) {

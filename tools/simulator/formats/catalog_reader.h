@@ -34,11 +34,17 @@ public:
 private:
     // What an open value is to the catalog.
     enum class Role { kCatalog, kCategories, kCategory, kItems, kItem, kProperties, kOther };
+    // Which member of its object the value being read is: one of the format's keys, or a
+    // key of "properties" (kData).
+    enum class Member { kNone, kCategories, kName, kItems, kId, kTitle, kPrice, kOriginalPrice,
+                        kProperties, kData };
     struct Frame {
         Role role = Role::kOther;
+        Member member = Member::kNone;
     };
     struct Expected;
 
+    static Member MemberOf(Role role, const std::string& key);
     Expected Expects() const;
     bool Classify(Json::value_t type, Role& role);
     bool Value(Json::value_t type);
