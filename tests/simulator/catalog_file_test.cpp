@@ -4,7 +4,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "catalog_file.h"
 #include "hang_guard.h"
@@ -232,6 +237,82 @@ TEST(CatalogFile, ATooLargeFileIsRefusedBeforeItIsRead) {
     EXPECT_EQ(nullptr, LoadCatalogFile(file.path(), error));
     EXPECT_EQ(file.name() + ": too large (67108865 bytes; catalog files are limited to 64 MiB)",
               error);
+}
+
+// Two catalogs of the same length and layout, told apart by every text and number in them,
+// large enough that a write of one takes a while.
+std::string Version(char which) {
+    const std::string mark(8, which);
+    const std::string id(9, which == 'a' ? '1' : '2');
+    std::string items;
+    for (int i = 0; i < 4000; ++i) {
+        items += std::string(i == 0 ? "" : ", ") + R"({"id": )" + id + R"(, "title": ")" + mark +
+                 R"(", "price": ")" + mark + R"("})";
+    }
+    return R"({"categories": [{"name": ")" + mark + R"(", "items": [)" + items + "]}]}";
+}
+
+// What a load of a file that holds one of the two gave: 'a' or 'b' for a catalog that is
+// that version throughout, 'r' for a refusal, '?' for a catalog that is neither.
+char WhichVersion(const std::wstring& path, std::string& refusals) {
+    std::string error;
+    const std::unique_ptr<Catalog> catalog = LoadCatalogFile(path, error);
+    if (catalog == nullptr) {
+        refusals += error + "\n";
+        return 'r';
+    }
+    const Vorn_Category& category = catalog->root()->categories[0];
+    for (const char which : {'a', 'b'}) {
+        const std::wstring mark(8, which);
+        bool whole = category.name == mark && category.itemCount == 4000;
+        for (uint32_t i = 0; whole && i < category.itemCount; ++i) {
+            const Vorn_Item& item = *category.items[i];
+            whole = item.properties[0].value == mark && item.currentPrice == mark &&
+                    item.id == (which == 'a' ? 111111111u : 222222222u);
+        }
+        if (whole) {
+            return which;
+        }
+    }
+    return '?';
+}
+
+// A writer rewrites the file without end while it is loaded, as a test harness does with
+// a stream: truncated, then written in pieces of 4 KiB. Each load takes the one version or
+// the other whole, or is refused for what was there: a file that changed while it was read,
+// or one caught between two pieces of its writer, which is not JSON yet. Never a mix of the
+// two versions, and never a reason that is none ("error 0").
+TEST(CatalogFile, AFileRewrittenWhileItIsReadIsTakenWholeOrRefusedForWhatItWas) {
+    const TempFile file(Version('a'));
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        const std::string versions[] = {Version('a'), Version('b')};
+        for (size_t n = 0; !stop.load(); ++n) {
+            const vorn::win32::UniqueHandle handle(CreateFileW(
+                file.path().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                CREATE_ALWAYS, 0, nullptr));
+            const std::string& text = versions[n % 2];
+            for (size_t at = 0; at < text.size(); at += 4096) {
+                DWORD written = 0;
+                WriteFile(handle.get(), text.data() + at,
+                          static_cast<DWORD>(std::min<size_t>(4096, text.size() - at)), &written, nullptr);
+            }
+        }
+    });
+    std::string seen;
+    std::string refusals;
+    for (int load = 0; load < 300; ++load) {
+        seen += WhichVersion(file.path(), refusals);
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(std::string::npos, seen.find('?')) << seen;
+    std::istringstream lines(refusals);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.find(": changed while it was read, in each of ") != std::string::npos ||
+                    line.find(": not valid JSON (") != std::string::npos)
+            << line;
+    }
 }
 
 TEST(CatalogFile, AMissingFileCannotBeRead) {

@@ -46,29 +46,84 @@ void OnlyKnownKeys(const Json& json, const std::string& place,
     }
 }
 
+namespace {
+
+// How many reads a file that changes while it is read gets before it is refused.
+constexpr int kReads = 5;
+
+// What identifies a version of an open file: its size and its last write.
+struct Version {
+    uint64_t size = 0;
+    FILETIME written = {};
+    bool operator==(const Version& other) const {
+        return size == other.size && CompareFileTime(&written, &other.written) == 0;
+    }
+};
+
+bool VersionOf(HANDLE file, Version& version) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) {
+        return false;
+    }
+    version.size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    version.written = info.ftLastWriteTime;
+    return true;
+}
+
+// One read of the whole file as it is now, from its start: the empty text, or what went
+// wrong. `changed` says that it changed meanwhile (it was written, grew or shrank).
+std::string ReadOnce(HANDLE file, std::string& contents, uint64_t maxBytes, const char* kind,
+                     unsigned maxMiB, bool& changed) {
+    Version before;
+    if (!VersionOf(file, before)) {
+        return "cannot be read (" + common::SystemMessage(GetLastError()) + ")";
+    }
+    if (before.size > maxBytes) {
+        return "too large (" + std::to_string(before.size) + " bytes; " + kind +
+               " are limited to " + std::to_string(maxMiB) + " MiB)";
+    }
+    contents.resize(static_cast<size_t>(before.size));
+    OVERLAPPED start = {};  // from the first byte, whatever an earlier read left
+    DWORD read = 0;
+    if (!contents.empty() && !::ReadFile(file, contents.data(), static_cast<DWORD>(contents.size()),
+                                         &read, &start)) {
+        // Cut shorter than it was a moment before: the file changed.
+        if (GetLastError() != ERROR_HANDLE_EOF) {
+            return "cannot be read (" + common::SystemMessage(GetLastError()) + ")";
+        }
+        read = 0;
+    }
+    Version after;
+    if (!VersionOf(file, after)) {
+        return "cannot be read (" + common::SystemMessage(GetLastError()) + ")";
+    }
+    changed = read != contents.size() || !(before == after);
+    return {};
+}
+
+}  // namespace
+
+// A file is taken from a read with the same size and last write before and after it; one
+// that changed meanwhile (was written, grew or shrank) is read again, a few times.
 std::string ReadWholeFile(const std::wstring& path, std::string& contents, unsigned maxMiB,
                           const char* kind) {
     // Test harnesses keep their files open for writing while a host reads them.
     win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size;
-    if (!file || !GetFileSizeEx(file.get(), &size)) {
+    if (!file) {
         return "cannot be read (" + common::SystemMessage(GetLastError()) + ")";
     }
-    if (static_cast<uint64_t>(size.QuadPart) > uint64_t{maxMiB} * 1024 * 1024) {
-        return "too large (" + std::to_string(size.QuadPart) + " bytes; " + kind +
-               " are limited to " + std::to_string(maxMiB) + " MiB)";
+    const uint64_t maxBytes = uint64_t{maxMiB} * 1024 * 1024;
+    for (int attempt = 0; attempt < kReads; ++attempt) {
+        bool changed = false;
+        if (std::string problem = ReadOnce(file.get(), contents, maxBytes, kind, maxMiB, changed);
+            !problem.empty() || !changed) {
+            return problem;
+        }
     }
-    contents.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!contents.empty() &&
-        (!::ReadFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &read,
-                     nullptr) ||
-         read != contents.size())) {
-        return "cannot be read (" + common::SystemMessage(GetLastError()) + ")";
-    }
-    return {};
+    return "changed while it was read, in each of " + std::to_string(kReads) +
+           " reads: read it again once it is written whole";
 }
 
 }  // namespace vorn::simulator
