@@ -1,4 +1,5 @@
 // The flat exports of VornService.dll: a thin layer over the slot and the notifications.
+// IsNoUpsell and NotifyUpgradeEvent are in whole_bool_exports.cpp.
 #include "VornService.h"
 #include "notifications.h"
 #include "shared_slot.h"
@@ -25,19 +26,11 @@ int32_t __cdecl VornService_ClearHwnd(HWND hwnd) {
     return IsStorableHandle(hwnd) && vorn::hostlink::HwndSlot().Clear(hwnd) ? 1 : 0;
 }
 
-bool __cdecl IsNoUpsell(void) { return true; }
-
 // PostMessageW's own result: it succeeds for a slot that holds 0 too, posting to the
 // calling thread.
 BOOL __cdecl NotifyUnsupportedType(void) {
     const int32_t result = vorn::hostlink::PostUnsupportedType();
     return result == VORN_POST_POSTED || result == VORN_POST_NO_WINDOW ? TRUE : FALSE;
-}
-
-bool __cdecl NotifyUpgradeEvent(int32_t event) {
-    bool sawThree = false;
-    vorn::hostlink::PostUpgradeEvent(event, sawThree);
-    return vorn::hostlink::HwndSlot().HasView() && sawThree;
 }
 
 int32_t __cdecl VornService_PostUpgradeEvent(int32_t event) {

@@ -82,7 +82,9 @@
 /*
  * The flat exports: the host link and the edition query. Exported under exactly these
  * names, undecorated, so that a host in any language finds them with GetProcAddress; all
- * are __cdecl. `bool` is one byte (returned in AL); BOOL is the platform's 32-bit value.
+ * are __cdecl. `bool` is one byte, read from AL; IsNoUpsell and NotifyUpgradeEvent set all
+ * of EAX to 0 or 1 all the same, so a host that declares them 32-bit reads the same
+ * answer. BOOL is the platform's 32-bit value.
  *
  * The host's main window handle is kept in a 4-byte block of shared memory named
  * "VornHWND" in the session's namespace of named objects: every process of the same

@@ -112,9 +112,22 @@ static void CheckInstallation(HMODULE dll) {
     Check(progress() == 100, "at 100 %");
 }
 
+/* Calls `function`, a __cdecl function of no arguments, with a pattern in EAX, and returns
+ * all of EAX after it: what a host that declared a bool export 32-bit reads. */
+static uint32_t WholeEaxOf(void (*function)(void)) {
+    uint32_t eax;
+    __asm__ __volatile__("movl $0xA5A5A5A5, %%eax\n\t"
+                         "call *%1"
+                         : "=a"(eax)
+                         : "b"(function)
+                         : "ecx", "edx", "memory", "cc");
+    return eax;
+}
+
 static void CheckFlatExports(HMODULE dll) {
     BoolFn noUpsell = (BoolFn)Export(dll, "IsNoUpsell");
     Check(noUpsell() == true, "IsNoUpsell is true");
+    Check(WholeEaxOf((void (*)(void))noUpsell) == 1, "IsNoUpsell sets all of EAX to 1");
     Check(Export(dll, "SetVornHwnd") != NULL && Export(dll, "NotifyUpgradeEvent") != NULL &&
               Export(dll, "NotifyUnsupportedType") != NULL,
           "the host link is exported");

@@ -197,11 +197,28 @@ struct NotifyCase {
 
 void PrintTo(const NotifyCase& c, std::ostream* os) { *os << c.name; }
 
-// Runs the steps with the flat exports of this process, checking what each call returns.
+// Calls `function`, a __cdecl function of one argument (none read for IsNoUpsell), with a
+// pattern in EAX, and returns all of EAX after it: what a host that declared a bool export
+// 32-bit reads.
+uint32_t WholeEaxOf(void* function, int32_t argument = 0) {
+    uint32_t eax;
+    asm volatile("pushl %2\n\t"
+                 "movl $0xA5A5A5A5, %%eax\n\t"
+                 "call *%1\n\t"
+                 "addl $4, %%esp"
+                 : "=a"(eax)
+                 : "b"(function), "S"(argument)
+                 : "ecx", "edx", "memory", "cc");
+    return eax;
+}
+
+// Runs the steps with the flat exports of this process, checking what each call returns,
+// in all of EAX for the bool exports.
 void RunSteps(const std::vector<Step>& steps) {
     FlatExports flat = LoadFlatExportsForTheWindow();
     ASSERT_TRUE(flat.complete());
     EXPECT_TRUE(flat.IsNoUpsell());
+    EXPECT_EQ(1u, WholeEaxOf(reinterpret_cast<void*>(flat.IsNoUpsell)));
     for (const Step& step : steps) {
         if (step.event == kUnsupportedStep) {
             EXPECT_TRUE(flat.NotifyUnsupportedType());
@@ -210,7 +227,9 @@ void RunSteps(const std::vector<Step>& steps) {
             flat = LoadFlatExportsForTheWindow();
             ASSERT_TRUE(flat.complete());
         } else {
-            EXPECT_EQ(step.returns, flat.NotifyUpgradeEvent(step.event)) << "event " << step.event;
+            EXPECT_EQ(step.returns ? 1u : 0u,
+                      WholeEaxOf(reinterpret_cast<void*>(flat.NotifyUpgradeEvent), step.event))
+                << "event " << step.event;
         }
     }
     EXPECT_TRUE(flat.IsNoUpsell());
