@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The project's two commands, for those who have make (./make.sh installs it first):
 #   make demo   build everything and run the sample host against the simulator Vorn.dll
 #   make test   build everything and run every test under Wine

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The project's commands, on a machine that has nothing but bash and apt-get:
 #   ./make.sh demo    build everything and run the sample host against the simulator Vorn.dll
 #   ./make.sh test    build everything and run every test under Wine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorn_bench: what VornService.dll costs its hosts, against the least the same work costs
 // on the same machine in the same run. Each ratio comes from interleaved rounds (the
 // DLL and its yardstick take turns going first), as the median with the range over the

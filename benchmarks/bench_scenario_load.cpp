@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulator's loading of a scenario with an inline catalog of N items, per item, at
 // 10,000 and 100,000 items, set against reading the same file and passing once over its
 // bytes (the least any reader does):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One fresh process's first selection over a catalog of N upgrade items (the best comes
 // last, so the whole catalog is read), set against the least the same work costs: a host's
 // own walk of the same catalog, asked of the store as the DLL asks it, that compares the

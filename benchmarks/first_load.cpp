@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One first load of a DLL in this fresh process, which has user32 loaded as any host with
 // a window has:
 //   vorn_bench_first_load DLL

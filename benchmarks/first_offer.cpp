@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One first offer query in this fresh process, Vorn.dll's load included, against a host
 // that loads the same Vorn.dll itself and walks the same catalog:
 //   vorn_bench_first_offer dll|host

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Wall-clock timing and the summary of interleaved rounds, for the benchmarks.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The least a DLL can cost its host: no C runtime at all. Its entry point creates (or
  * opens) and maps the same 4-byte block as VornService.dll; it imports kernel32 and
  * user32, as VornService.dll does besides its C runtime and Vorn.dll. Its exports are the

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The yardsticks' own walk of a catalog: the newest "Quillo Pro N" among the
 // "VersionUpgrade" categories, with a title reader of their own that shares no code with
 // the DLL. It reads what the DLL reads (the category names, the keys, each title) and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compile and link settings that every target of the project takes, through
 # target_link_libraries(... vorn_build_flags).
 add_library(vorn_build_flags INTERFACE)

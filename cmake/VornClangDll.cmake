@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The shipped DLL built again with clang and lld, for a PDB that Windows debuggers read
 # (vorn_ship_clang_build), where both are there beside GCC. A build with clang itself makes
 # the PDB directly (vorn_codeview); a GCC build without them ships the DWARF symbols alone.

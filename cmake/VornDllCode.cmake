@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What code that goes into VornService.dll is built with: no C++ runtime of its own, its
 # own stack guard, and mingw-w64's DLL start file alone.
 

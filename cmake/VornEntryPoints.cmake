@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # vorn_entry_points(NAMES [NEEDED]): Vorn.dll's entry points, from their one list in
 # include/Vorn.h (VORN_ENTRY_POINTS), in its order; NEEDED, if given, gets those that
 # VornService.dll needs. Usable in a project and in a -P script alike.

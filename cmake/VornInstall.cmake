@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake --install: the headers, VornService.dll with its import library, the import
 # library of Vorn.dll, vorn-notify, the store simulator with its scenarios and a package
 # config for find_package(VornService).

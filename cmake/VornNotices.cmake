@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # THIRD-PARTY-NOTICES.txt in the build folder: every library whose code ends up in a shipped
 # binary (VornService.dll, vorn-notify.exe, the simulator's Vorn.dll), what it is, which
 # binaries hold it, and its licence text, taken from the build machine's package

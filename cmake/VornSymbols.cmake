@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The shipped images' symbols: DWARF in a file of their own, and a PDB where clang builds.
 
 # vorn_separate_symbols(TARGET): TARGET ships stripped, with its DWARF symbols in

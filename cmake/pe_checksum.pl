@@ -1,4 +1,5 @@
 #!/usr/bin/perl
+# SPDX-License-Identifier: MIT
 # Ends a PE file on an even length and writes its checksum, as Windows' CheckSumMappedFile
 # and signing tools compute it. objcopy leaves the string table of the long section name
 # .gnu_debuglink after the last section, so the file may end on an odd length, where tools

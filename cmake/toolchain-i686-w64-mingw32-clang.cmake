@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiles for 32-bit Windows with clang and lld (Debian's clang and lld), on the
 # mingw-w64 headers and GCC's C++ headers and runtime (from g++-mingw-w64-i686-posix), so
 # that the C++ class keeps the ABI of GCC-built hosts, and the DLL gets a PDB that Windows

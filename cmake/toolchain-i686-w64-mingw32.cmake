@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiles for 32-bit Windows with mingw-w64's compilers (Debian's packages
 # g++-mingw-w64-i686-posix and binutils-mingw-w64-i686), and runs the programs it builds
 # under Wine when the scripts beside this file are there. Installed with the package, for

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Manages the Wine prefix that the tests and the demo run in.
 #   wine-prefix.sh init  PREFIX   create it once (safe to call from parallel jobs)
 #   wine-prefix.sh start PREFIX   init, then keep a wineserver running for it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one Windows program under Wine in the given prefix:
 #   wine-run.sh PREFIX PROGRAM [ARGS...]
 # Exits with the program's exit code. Wine reports a DLL that cannot be found only as

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // A program's arguments as the user typed them, from the wide command line: no code page
 // stands between them and the program.
 #pragma once

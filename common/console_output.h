@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Standard output and error of the programs beside the DLL, set up for UTF-8 text.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Reading this process's environment.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Where this program lives: the programs, DLLs and tests find their neighbours from here.
 #pragma once
 

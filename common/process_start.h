@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Starting a program, the one way the project's programs and tests start processes.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The system's own words for a Win32 error, for the programs' messages.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Conversions between the platform's UTF-16 texts and UTF-8, for the programs beside the
 // DLL (the simulator and the sample host); the DLL itself needs none.
 #pragma once

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The DLL's entry point: seeds the stack guard, then hands over to mingw-w64's own DLL
  * start-up, which runs the static constructors and DllMain. Compiled without the stack
  * protector, since the guard changes under it. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The little of the C++ runtime that the DLL uses, when the runtime is linked statically.
 //
 // A static libstdc++ brings its exception machinery, an emergency exception pool on the

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The stack protector's guard and its failure, the DLL's own. GCC's libssp would draw the
  * guard from CryptAcquireContextA and CryptGenRandom at every load, through advapi32;
  * instead the guard is seeded at load the way a /GS cookie is, from values that differ

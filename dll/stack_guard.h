@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The DLL's own stack-protector guard (stack_guard.c). */
 #ifndef VORN_STACK_GUARD_H
 #define VORN_STACK_GUARD_H

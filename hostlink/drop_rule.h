@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The rule that drops one upgrade event: when the first NotifyUpgradeEvent call of a
 // process carried event 3, its second call is not posted. A pure function over what the
 // process has counted, apart from the counting itself.

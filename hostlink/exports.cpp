@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flat exports of VornService.dll: a thin layer over the slot and the notifications.
 // IsNoUpsell and NotifyUpgradeEvent are in whole_bool_exports.cpp.
 #include "VornService.h"

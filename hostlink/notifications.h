@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The notifications posted to the host window, with the per-process rule that drops the
 // call after a first event 3.
 #pragma once

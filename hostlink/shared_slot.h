@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The shared window slot: the host window handle in a named 4-byte block of shared memory
 // that every process of the session maps.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "slot_view.h"
 
 namespace vorn::hostlink {

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The view of the shared window slot, mapped as the DLL maps it: the one check of what
 // makes a usable slot, for the DLL and for the tools that read the slot from outside.
 #pragma once

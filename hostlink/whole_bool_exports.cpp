@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IsNoUpsell and NotifyUpgradeEvent, which the header declares to return a one-byte bool,
 // defined to return 0 or 1 in the whole of EAX: a caller that reads AL, as the bool
 // declaration asks, reads what a caller that declared them 32-bit (Free Pascal's LongWord,

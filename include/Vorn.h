@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * Vorn.h - the purchase library (Vorn.dll) as VornService.dll uses it.
  *

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * VornService.h - the public interface of VornService.dll. Each call's whole contract is
  * written on its C declaration here; the class's members refer to theirs. (The README and

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * VornServiceWrappers.h - inline C++ wrappers over the C interface of VornService.dll,
  * namespace vorn::c, for C++ hosts of any compiler: the texts are built on the host's side,

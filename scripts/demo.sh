@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The demo run: the sample host against the simulator Vorn.dll and its shipped scenario
 # offer-and-install (the sample catalog and installation), headless, with the notifier
 # started three times while it installs. Without options it

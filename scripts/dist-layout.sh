@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Lays out the release archive's contents from a build folder, as make dist ships them:
 # the install prefix, the DLL's symbols beside it (DWARF for gdb, and the PDB where the build
 # made one, also in a symbol store under symbols/), the documents, the licence, the notices

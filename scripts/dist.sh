@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # make dist: the release archive dist/VornService-<version>-win32.zip (VORN_DIST_DIR names
 # another folder for it), from the build folder (VORN_BUILD_DIR, default build/) that make
 # has just built with the preset VORN_PRESET (default mingw32-wine; a mingw32-wine-debug or

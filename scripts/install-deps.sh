@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the project needs on a Debian 12 machine: make, CMake, Ninja, the i686
 # mingw-w64 cross compiler, Wine with its 32-bit part, clang, lld and llvm (llvm-dlltool),
 # the GoogleTest and nlohmann-json sources, cppcheck, and for `make dist` osslsigncode,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the reference host (vorn-demo --gui) under Xvfb, through Wine's X11 driver, and saves
 # screenshots of its window, with its frame and title bar, at 96 and at 144 DPI: before a
 # purchase, and during the installation after Buy was pressed (the slow-store scenario). The

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Prints what a DLL exports and which DLLs and functions it imports.
 set -euo pipefail
 dll=${1:?usage: show-tables.sh DLL}

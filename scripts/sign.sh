@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Signs Windows images in place with Authenticode, by osslsigncode (2.5 or later):
 #   SIGN_CERT=cert.pem SIGN_KEY=key.pem [SIGN_TIMESTAMP_URL=...] sign.sh FILE...
 # The certificate and key are PEM files; a timestamp server, if given, countersigns the

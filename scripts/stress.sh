@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the whole suite again and again on a loaded machine, and stops at the first failure:
 #   stress.sh                 (VORN_PRESET: the test preset; VORN_BUILD_DIR: its build folder)
 # Setting a: ctest pinned to two cores (-j4) that two busy loops also load, as on a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Files a DLL and its PDB in a symbol store, the layout that Windows debuggers and symbol
 # servers read (a folder given as srv*FOLDER in the symbol path):
 #   FOLDER/VornService.pdb/<GUID><age>/VornService.pdb

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the demo as `make demo` does and writes its output into README.md as the demo
 # transcript, which the test demo.transcript then compares with each run.
 #   update-demo-transcript.sh            (VORN_BUILD_DIR: the build folder)

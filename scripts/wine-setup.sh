@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that run the project's programs by hand: runs a program of the
 # build folder under the same headless Wine set-up as the tests (a prefix inside the build
 # folder, the null graphics driver, no crash dialog), or directly in an MSYS2 shell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C interface of the offer: a thin layer over VornService::Instance(). No call here
 // allocates memory of its own: texts are measured and copied from where they are (catalog
 // memory, or a buffer on the stack), so that a C host always gets its answer by value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The offer as the class serves it: the selection cache and the queries about the offer.
 //
 // Catalog memory belongs to Vorn.dll and is only read here; the rule that picks the offer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "install_state.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // What the DLL knows of this process's installations, kept in module-wide atomics so that
 // any thread reads one consistent snapshot without waiting for the writers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "offer_selection.h"
 
 #include "title_number.h"

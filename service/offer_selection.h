@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The rule that picks the upgrade offer out of a catalog, and the look-ups on the offer.
 // Pure functions of catalog memory: no cache, no globals, no calls into Vorn.dll. A null
 // where the catalog should hold a name, an item, a key or a title is an absent entry.

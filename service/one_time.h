@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // One-time construction that a DLL can use without the C++ runtime's thread support.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The purchase and the background installation with its progress callback.
 #include "VornService.h"
 #include "install_state.h"

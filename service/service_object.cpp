@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The service object: its lifecycle, the fixed queries and the progress value.
 #include "VornService.h"
 #include "offer_selection.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Vorn.dll, bound at the first call that needs it instead of imported: a player whose user
 // lacks the store library, or has a damaged one, still starts, and every offer query then
 // answers "no offer".

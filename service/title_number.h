@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // How a catalog title reads as a version number.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The purchase data folder, shared by the class and the C interface.
 #pragma once
 

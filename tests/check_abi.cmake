@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Holds the DLL and dll/VornService.def to the export tables of every released minor
 # version, frozen in abi/<major>.<minor>.txt: every frozen name is exported, and from 1.1 on
 # (1.0 fixed no ordinals) at its frozen ordinal, so that renumbering or removing an export

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The ABI check refuses a scratch copy of dll/VornService.def with one ordinal renumbered:
 # the guard catches what a careless edit of the .def would do.
 #   cmake -DOBJDUMP=... -DDLL=... -DDEF=... -DABI_DIR=... -DCURRENT=... -DWORK=dir -P check_abi_renumbered.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The places the version is written by hand agree with the header's: the CHANGELOG's top
 # versioned entry (with its date), and the frozen export table of the current minor version.
 #   cmake -DCHANGELOG=... -DABI_DIR=... -DVERSION=1.2.0 -P check_changelog.cmake

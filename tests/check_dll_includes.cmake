@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The DLL's code includes only what is safe in a DLL: nothing of common/, the programs'
 # helpers (they start processes and write consoles, with the full C++ runtime).
 #   cmake -DSOURCE_DIR=... -P check_dll_includes.cmake

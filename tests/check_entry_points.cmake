@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Holds what names Vorn.dll's entry points to their one list, VORN_ENTRY_POINTS in
 # include/Vorn.h: the header declares each entry point of the list and no other; the
 # simulator Vorn.dll exports every one; the store variants that the tests load beside a

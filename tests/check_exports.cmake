@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Holds the DLL's export table to dll/VornService.def, names and ordinals, so that any change
 # of what it exports (the flat exports, the C interface, the class's members) or of an
 # ordinal is seen and reviewed. mingw's ld would also export, under the next ordinal, a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks that the DLL is a 32-bit x86 PE DLL whose import table names only system DLLs:
 # Vorn.dll is bound at the first call that needs it, so that a host starts without it.
 #   cmake -DOBJDUMP=... -DDLL=... [-DSHARED_RUNTIME=ON] -P check_imports.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Holds THIRD-PARTY-NOTICES.txt to the libraries that the linker put into each shipped binary,
 # as its map lists them: every library of the toolchain whose code a binary holds must be a
 # component of the notices, with its licence text; one that no component names fails.

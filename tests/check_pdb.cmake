@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reads the DLL's PDB as a Windows debugger would need it: the PDB's GUID and age are the
 # ones of the DLL's CodeView debug directory entry, which names the PDB by file name, and
 # the PDB names a known function of each part of the DLL with the source file and line its

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks what a security scanner reads from the DLL's PE headers: DllCharacteristics with
 # DYNAMIC_BASE (0x40), NX_COMPAT (0x100) and NO_SEH (0x400); base relocations present, so
 # that the image can move; no section both writable and executable; no build time stamped

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks that README.md shows a source file exactly as it is, so that the listing a reader
 # copies is the file the tests build.
 #   cmake -DREADME=README.md -DFILE=path -P check_readme_listing.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Holds the shipped DLL to what the GCC build links from the same objects' sources: the same
 # exports at the same ordinals, the same imports, DLL by DLL and function by function, and
 # the same header fields that a loader reads (base, versions, subsystem, characteristics),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest, built from source for the Windows target. Included before every other target,
 # so that the build starts its one big source first: every test waits for it to link.
 set(VORN_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Included by the checks of the built DLL: vorn_read_pe(OPTIONS...) sets `dump` to what
 # objdump prints of ${DLL} with those options, and stops the check when objdump fails or
 # the file is no 32-bit x86 PE DLL.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Typed GetProcAddress.
 #pragma once
 

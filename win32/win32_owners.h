@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Owners of Win32 resources: each closes what it holds when it goes, exactly once.
 // release() hands the resource over without closing it, where one is kept on purpose.
 // Header-only, so that the DLL, the programs beside it and the tests share them.

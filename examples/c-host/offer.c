@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* offer.c - a host in plain C that shows the upgrade offer, buys it and waits for its
  * installation to end, reaching VornService.dll only through LoadLibraryW and
  * GetProcAddress, as a host in any language does. */

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Console output of the sample host: UTF-16 texts as UTF-8 lines.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The console demo (vorn-demo without --gui): a hidden top-level window whose handle it
 // stores with SetVornHwnd, the offer printed, the purchase, a console progress bar fed by
 // polling until the installation has ended, and the notifications that other processes

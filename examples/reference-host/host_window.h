@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // What both of vorn-demo's hosts do with their top-level window.
 #pragma once
 

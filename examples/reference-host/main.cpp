@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorn-demo: a sample host of VornService.dll. See README.md for what it shows.
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progress_view.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The console progress bar: redrawn in place on a terminal, one line per change otherwise.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // vorn-demo --gui: the reference player host. One window that shows the edition note and
 // the upgrade offer, buys it only when the user presses Buy, shows the installation to its
 // end, and shows the last notification that another process posted. Each part is written

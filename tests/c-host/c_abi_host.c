@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A host in plain C99 that reaches every export of the DLL only through LoadLibraryW and
  * GetProcAddress, as a C#, Delphi or Python host does. Built with GCC and with clang, so
  * that nothing depends on GCC's C++ ABI. Runs against the simulator's sample catalog

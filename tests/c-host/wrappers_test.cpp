@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inline wrappers over the C interface, as a C++ host of another compiler uses them,
 // against the simulator's sample offer: they give its values (sample_offer.h). GCC builds
 // and runs it; clang++ compiles it too, which shows that the header needs nothing of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Follows the README's recipe for host projects to the letter: installs this build, builds
 # the host project (whose CMakeLists.txt is the README's) with nothing but the installed
 # toolchain file and the prefix, and runs it with the DLLs beside it, as a host ships them,

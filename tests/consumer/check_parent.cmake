@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A parent project that adds this one with add_subdirectory configures, builds against
 # VornService::VornService, and installs nothing of ours: only its own program.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DTOOLCHAIN=... -P check_parent.cmake

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A C host linked with `-static -lVornService`, as mingw's own libraries are named: it
  * finds the installed libVornService.a and calls the DLL through it. */
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host that holds a pointer into catalog memory and frees VornService.dll. It links
 // neither VornService.dll nor Vorn.dll: the first comes with VornTestModule.dll, the second
 // with the first offer query, and both would go with the module if VornService.dll did

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The test module's exports, looked up by name with GetProcAddress.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presses a button of a top-level window as a user's click would (BM_CLICK), for scripts
 // that drive a program under a display:
 //   press_button CLASS CAPTION    exit 0 when the window of class CLASS had such a button

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host that stores a window handle in the shared slot and stays alive until told:
 //   slot_holder HANDLE READY_EVENT QUIT_EVENT
 // HANDLE is hexadecimal. Signals the named READY_EVENT once the handle is stored, then

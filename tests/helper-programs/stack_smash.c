@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A program whose one protected frame overruns its buffer, with the DLL's own stack guard
  * and failure routine: it must end at once, with STATUS_STACK_BUFFER_OVERRUN, and never
  * print that it returned. */

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A player linked with VornService.dll's import library, as the README recommends, run in a
  * folder that holds one situation of the store library. It prints what a host sees, one
  * "key=value" line each:

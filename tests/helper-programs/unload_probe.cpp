@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads VornTestModule.dll (and with it VornService.dll), uses the service through it and
 // frees it again, as a host that unloads its plug-in would:
 //   unload_probe destroy FILE           freed, the DLL stays; at exit the simulator writes

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A C host: includes the public header and calls every flat export. Exit code 0 when
  * each behaves as documented, otherwise the number of the first check that failed. */
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared window slot and the notifications, across processes of one session.
 //
 // This program does not link VornService.dll: the slot lives as long as any process holds

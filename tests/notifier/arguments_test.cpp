@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorn-notify's command line, as a pure rule: codes are ASCII digits with an optional sign,
 // read from the wide command line, so that no blank or other script's digits pass for one.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorn-notify, run as a user runs it against each state the session's slot can be in: what
 // it prints and its exit code, against what the host window received. The slot is the
 // session's: this program runs in a prefix of its own (wineprefix-notifier), one at a time.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The release archive as a reader who has only it finds it: lays out its contents from this
 # build (make dist's layout step, without the second clean build) and checks that every
 # relative link of its Markdown and every path or file that its Markdown names exists in

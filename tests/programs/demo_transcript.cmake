@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The README's demo transcript against what the demo prints.
 #   compare: cmake -DREADME=... -DPROGRAM=... -DARGS_FILE=... [-DEMULATOR=a|b] -P demo_transcript.cmake
 #   update:  cmake -DREADME=... -DUPDATE_FROM=output.txt -P demo_transcript.cmake

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The dependency check where Debian's package tools are not there: with every tool present
 # it goes on (exit 0, asking for nothing); with one missing it names it and stops.
 #   deps_without_dpkg.sh

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every shipped binary ends as signing tools expect: osslsigncode finds its PE checksum
 # right (it reports only the missing signature).
 #   pe_checksums.sh FILE...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorn-demo --gui, the reference host, used as a player's user would: its window found
 // among the session's, its Buy button clicked with BM_CLICK, its texts and enabled states
 // read, and what reached the store read from the simulator's trace.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs a program and checks its exit code and output.
 #   cmake -DPROGRAM=... [-DEMULATOR=a|b] [-DARGS=a|b] [-DEXIT_CODE=0]
 #         [-DSTDOUT=regex|regex] [-DSTDERR=regex|regex] -P run_and_check.cmake

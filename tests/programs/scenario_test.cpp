@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every shipped scenario, run through the C example host as a host developer would run
 // their own: what the host prints and what the simulator's trace holds, from one table.
 // VORN_SCENARIO_HOST and VORN_SCENARIO_DIR name another host (one that prints what the C

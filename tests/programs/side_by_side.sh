@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Two programs run by hand side by side: a host started with scripts/run keeps running,
 # and receives the event, when a notifier started the same way has come and gone.
 #   side_by_side.sh BUILD_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Signing as make dist signs (scripts/sign.sh), with a throw-away self-signed code-signing
 # certificate: the signature verifies against that certificate as the only trust anchor,
 # a byte changed afterwards fails verification, two signings differ (their signing time),

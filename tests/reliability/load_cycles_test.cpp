@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host that loads and frees VornService.dll, or the store simulator, without end. Each
 // stays loaded from its first load on, so after it nothing may grow: no handle, no Unix
 // descriptor, no TLS index, no memory and no address space. Each cycle of VornService.dll

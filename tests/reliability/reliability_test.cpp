@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DLL under load: racing threads on the progress, the first selection and the
 // installation state. Every test is bounded in count and time, and each runs in a fresh
 // process, since the selection is cached.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C interface and the class answer alike: both are one object of the process. Each
 // catalog runs in a fresh process, which asks both interfaces.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The offer as the class serves it: the selection cache and the queries, each test in a
 // fresh process of its own, since a found offer stays for the life of the process. The
 // rule that picks the offer is tested on its own, in offer_selection_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule that picks the offer out of a catalog, and the look-ups on it: pure functions,
 // all in this one process.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The purchase, the install worker and its progress callback.
 //
 // A purchase needs a selected offer, which is cached for the life of the process, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The service object: lifecycle, fixed queries and the progress value.
 #include <gtest/gtest.h>
 #include <shlobj.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store library bound at first need: a player linked with the import library starts
 // and answers by value whatever the state of Vorn.dll on the user's machine, and says why.
 // Each situation is a folder of its own beside the build's programs, and its player a

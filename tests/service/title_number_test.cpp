@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a title reads as a version number: the rule on its own, in this one process.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Catalog files for the simulator, as a user may write them or an attacker may craft them:
 // each is loaded or refused with one line that names the file, the place and the fault.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control's names of 1.1 keep working through 1.x: VornStandin.h compiles a test written
 // against them, and the simulator exports each old name as the same function as its new one.
 #include <gtest/gtest.h>

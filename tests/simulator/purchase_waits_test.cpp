@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulator's Vorn_Buy while it waits, as a host's thread lives through it: the owner
 // is disabled as behind a modal dialog, and a WM_QUIT ends the purchase unbought.
 #include <gtest/gtest.h>

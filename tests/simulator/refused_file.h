@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // A file that a reader of the simulator must refuse, and the one line it must say: shared
 // by the tables of catalog files and of scenario files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scenario files for the store simulator: each is read, or refused with one line that
 // names the file, the place and the fault. A refused one must never be half-applied, so
 // the reader is tested on its own here; what the simulator then serves is the scenario

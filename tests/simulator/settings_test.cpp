@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulator's settings from the environment, as the state reads them at its first
 // call: each value is taken, or refused with one line naming the variable, the value and
 // the range; a refused one leaves the setting as it was.

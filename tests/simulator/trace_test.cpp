@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulator's trace written by several processes into one file: every line whole,
 // whatever path each process names the file by, also when a process ends while its threads
 // trace; behind a process that keeps the lock no line is lost, and only one line of each

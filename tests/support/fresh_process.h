@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Runs a test in a fresh process of its own, for behaviour that a process owns for its
 // whole life (the selection cache, the singleton, per-process counts).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fresh-process runner itself: a child's outcome reaches the parent as it was.
 #include <gtest/gtest.h>
 

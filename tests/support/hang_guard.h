@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* How long a test waits for what only a hang keeps from coming: a child process's end, a
  * window, a state of a host under test. Far above anything a slow or a shared machine takes,
  * and below ctest's own time limit of a test (120 s), so that a hang is reported by the

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Redirects one imported function of a loaded module, for tests that need to stand
 // between the DLL and the platform (to slow a call down, say).
 #pragma once

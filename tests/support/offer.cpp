@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "offer.h"
 
 #include "offer_selection.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The simulator set up for purchase tests: one offer to buy, and scripted installations.
 #pragma once
 

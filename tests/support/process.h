@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Starting and waiting for helper processes in tests.
 #pragma once
 

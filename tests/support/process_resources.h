@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // What this process holds that a DLL's load could leave behind: free TLS indexes, committed
 // memory, address space, handles and, under Wine, Unix file descriptors. For the tests and benchmarks of load and unload.
 #pragma once

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Threads released together, for tests of racing first calls.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // An environment variable that this process and the children it starts see, for the life
 // of the object; what it was before comes back afterwards.
 #pragma once

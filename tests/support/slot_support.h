@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // What the tests of the shared window slot share: reading the slot from outside, a window
 // of this process that children post to, a host process that holds the slot, and objects
 // of other kinds that squat on its name.

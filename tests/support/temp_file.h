@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // A file in the temporary folder with the given contents, removed again when the object
 // goes.
 #pragma once

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The simulator's trace as its readers are told to read it: the file that
 // VORN_SIMULATOR_TRACE names and every side file beside it, each process's lines in the
 // order of their sequence numbers.

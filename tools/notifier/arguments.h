@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // vorn-notify's command line, read from the wide command line as the user typed it.
 #pragma once
 

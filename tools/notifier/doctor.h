@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // vorn-notify --doctor: why notifications do or do not arrive, one finding a line, each
 // with what to do about it.
 #pragma once

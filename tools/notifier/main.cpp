@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorn-notify: posts notifications to the host window stored in the session's slot, and
 // tells why they do or do not arrive.
 //   vorn-notify CODE...        NotifyUpgradeEvent(CODE) for each 32-bit integer CODE

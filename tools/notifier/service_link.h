@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // VornService.dll as vorn-notify reaches it: loaded by name only when a notification is
 // to be posted, so that the notifier starts anywhere, beside nothing, and can say what is
 // missing.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The window slot as vorn-notify reads it from outside, mapped as the DLL maps it.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A host of the MSVC ABI in plain C, built by clang for i686-pc-windows-msvc and linked by
  * lld-link with /SAFESEH against VornService.lib, as an MSVC host links: it calls every C
  * export through the import library. It compiles the shipped VornService.h as it is, with

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # clang for the MSVC target, with no MSVC runtime to link a test program against: the
 # consumer is only configured.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A player that links VornService.dll built by its own project.
 #include <cstdio>
 

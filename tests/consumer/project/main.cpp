@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host of the class, built through the installed headers and import library: shows the
 // upgrade offer, buys it and waits for its installation to end. It says what the C
 // example host says, so that one table of scenarios checks them both.

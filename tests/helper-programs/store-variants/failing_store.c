@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A Vorn.dll whose initialization fails: the loader refuses it. */
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A Vorn.dll that lacks Vorn_Install: the DLL must use none of it. */
 #include <stdint.h>
 

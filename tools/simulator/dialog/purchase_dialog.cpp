@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "purchase_dialog.h"
 
 #include <string>

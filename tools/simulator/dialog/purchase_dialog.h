@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The store simulator's purchase dialog: a real modal dialog owned by the host's window,
 // for trying a host by hand. Its caption is kPurchaseDialogCaption and its class the
 // system's dialog class ("#32770"), so that an automated test can find it and press one of

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Builds catalogs in the purchase library's record layout, in memory that the builder
 // owns, for the simulator's own catalogs and for tests. The records can be changed after
 // building (to put a null where a real catalog would not), but never grow.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Catalogs read from JSON files, for demos against the simulator:
 //
 //   { "categories": [

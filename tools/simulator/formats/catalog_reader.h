@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Reads a catalog as the parser meets it, without a tree of the whole catalog: the reader
 // that LoadCatalogFile and the scenario files (whose inline catalog may hold many items)
 // give ParseJson's diversion. The format is catalog_file.h's.

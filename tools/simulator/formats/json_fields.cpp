@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "json_fields.h"
 
 #include <windows.h>

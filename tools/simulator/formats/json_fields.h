@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Reading the fields of a parsed JSON file, with errors that name the place: shared by
 // the catalog files and the scenario files, which embed catalogs.
 #pragma once

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The one JSON layer of the simulator's files: nlohmann's values (members in file order) and
 // its SAX interface, with what it cannot give of its own: a key that occurs twice refused,
 // a depth limit, NUL bytes and other encodings named, and one way of naming a place in a

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Texts for messages and for JSON lines, without a parser: what the trace and every
 // message of the simulator's files write.
 #pragma once

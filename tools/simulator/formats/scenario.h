@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Scenario files: what the store simulator serves and does, set from a JSON file instead
 // of from code. The format (every field optional; what a scenario leaves out is the
 // sample's):

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * VornSimulator.h - the in-process control of the store simulator: a Vorn.dll of our own
  * that the tests, the demo and a host's developers load in place of the closed purchase

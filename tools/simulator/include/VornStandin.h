@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * VornStandin.h - the store simulator's in-process control under its names of 1.1, kept
  * through 1.x so that hosts' tests written against them build unchanged. New code includes

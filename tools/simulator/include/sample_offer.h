@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * sample_offer.h - the offer of the simulator's sample catalog, which it serves until told
  * otherwise: the fixture's contract. Tests and sample hosts that expect the sample offer

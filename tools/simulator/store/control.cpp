@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulator's in-process control, VornSimulator.h: each call edits the one state that a
 // scenario file sets, or reads what the simulator recorded.
 #include <windows.h>

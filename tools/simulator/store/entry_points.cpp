@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulator's Vorn.dll entry points, as the purchase library's are called, and its
 // DllMain: each reads the state (state.h), does what it says, and traces the call.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sample_scenario.h"
 
 #include <cwchar>

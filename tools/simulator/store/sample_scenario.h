@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The scenario that the simulator serves under any other: a few categories, several
 // upgrade items (most of which must lose), a discounted price and extra properties, and an
 // installation of twenty steps of 100 ms on the caller's thread. A scenario file, and then

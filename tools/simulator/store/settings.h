@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The simulator's settings from the environment, read once, at its first call. A value
 // that is out of range or not a number is refused with one line naming the variable, its
 // value and the range, reported as a scenario that cannot be read is (the trace and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store simulator's state (state.h): how it is made from a scenario file or the sample,
 // the scripted installations and the purchase's waits.
 #include "state.h"

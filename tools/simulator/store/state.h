@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The store simulator's state, the one model of what it serves and does: a scenario's
 // catalog, results, waits and installation. The built-in sample scenario sets it first, a
 // scenario file over that, and the in-process control changes it from there. The entry points (entry_points.cpp) and the control

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The store simulator's call trace: one JSON line for each call it receives and each
 // callback it makes, appended to the file that VORN_SIMULATOR_TRACE names (relative to the
 // current folder), so that a host's own tests can check what it called. Several processes
