@@ -41,7 +41,7 @@ if(NOT VORN_GCC_CXX)
   set(VORN_GCC_CC ${CMAKE_C_COMPILER})
 endif()
 
-# The PE checksum after objcopy (cmake/pe_checksum.pl): perl is part of every Debian system
+# The last touches of a shipped image after objcopy (cmake/pe_finish.pl): perl is part of every Debian system
 # and of MSYS2.
 find_program(VORN_PERL perl REQUIRED)
 
@@ -93,9 +93,10 @@ endfunction()
 # vorn_shipped(TARGET): TARGET ships to player teams: the linker writes a map of what went
 # into it (TARGET.map beside the build's other files of the target), from which the test
 # dist.notices lists the libraries whose code it holds; and after the build's last step
-# (call this after vorn_separate_symbols) the file ends on an even length with its PE
-# checksum written (pe_checksum.pl): a leftover string table of long section names may end
-# it on an odd one, where signing tools and objcopy disagree on the sum.
+# (call this after vorn_separate_symbols) pe_finish.pl gives its export table the ordinal
+# base 1 that scanners expect (lld writes 0, with slot 0 empty), and ends the file on an
+# even length with its PE checksum written: a leftover string table of long section names
+# may end it on an odd one, where signing tools and objcopy disagree on the sum.
 function(vorn_shipped target)
   # lld's map in the MSVC format names the archive of each member; its own format does not.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -109,7 +110,7 @@ function(vorn_shipped target)
   endif()
   set_property(GLOBAL APPEND PROPERTY VORN_SHIPPED_MAPS ${map})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${VORN_PERL} ${PROJECT_SOURCE_DIR}/cmake/pe_checksum.pl $<TARGET_FILE:${target}>
+    COMMAND ${VORN_PERL} ${PROJECT_SOURCE_DIR}/cmake/pe_finish.pl $<TARGET_FILE:${target}>
     VERBATIM)
 endfunction()
 

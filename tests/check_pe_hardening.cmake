@@ -2,7 +2,7 @@
 # Checks what a security scanner reads from the DLL's PE headers: DllCharacteristics with
 # DYNAMIC_BASE (0x40), NX_COMPAT (0x100) and NO_SEH (0x400); base relocations present, so
 # that the image can move; no section both writable and executable; no build time stamped
-# (0, or a marked hash of the content).
+# (0, or a marked hash of the content); an export table that starts at ordinal 1.
 #   cmake -DOBJDUMP=... -DDLL=... -P check_pe_hardening.cmake
 cmake_policy(VERSION 3.21)
 include(${CMAKE_CURRENT_LIST_DIR}/read_pe.cmake)
@@ -37,4 +37,8 @@ if(NOT dump MATCHES "Time/Date[ \t]+Thu Jan  1 00:00:00 1970" AND
    NOT dump MATCHES "Time/Date[ \t]+[0-9a-f]+[ \t]+[(]This is a reproducible build file hash, not a timestamp[)]")
   message(FATAL_ERROR "${DLL} carries its build time, so no two builds are alike")
 endif()
-message(STATUS "DllCharacteristics 0x${CMAKE_MATCH_1}: DYNAMIC_BASE, NX_COMPAT, NO_SEH; relocations; no W+X section")
+# The export table starts at ordinal 1, with no empty slot 0 that scanners flag.
+if(dump MATCHES "Ordinal Base[ \t]+([0-9]+)" AND NOT CMAKE_MATCH_1 STREQUAL "1")
+  message(FATAL_ERROR "${DLL}'s export table has the ordinal base ${CMAKE_MATCH_1}, not 1")
+endif()
+message(STATUS "DYNAMIC_BASE, NX_COMPAT, NO_SEH; relocations; no W+X section; ordinal base 1")

@@ -203,6 +203,26 @@ uint32_t ResourceVersion() {
                                      HIWORD(info->dwFileVersionLS));
 }
 
+// Every export of the .def is the same function looked up by its ordinal as by its name,
+// whatever ordinal base the linker gave the table.
+TEST(ExportTable, EachExportIsTheSameByOrdinalAndByName) {
+    struct Export {
+        const char* name;
+        WORD ordinal;
+    };
+    static const Export kExports[] = {
+#include "exports.inc"
+    };
+    const HMODULE dll = GetModuleHandleW(L"VornService.dll");
+    ASSERT_NE(nullptr, dll);
+    for (const Export& e : kExports) {
+        const FARPROC byName = GetProcAddress(dll, e.name);
+        EXPECT_NE(nullptr, byName) << e.name;
+        EXPECT_EQ(byName, GetProcAddress(dll, MAKEINTRESOURCEA(e.ordinal))) << e.name << " @" << e.ordinal;
+    }
+    EXPECT_EQ(nullptr, GetProcAddress(dll, MAKEINTRESOURCEA(0))) << "ordinal 0 is no export";
+}
+
 // The header, the DLL's answer, its version resource and the package's version agree.
 TEST(Version, AgreesInEveryPlace) {
     EXPECT_EQ(VORN_SERVICE_VERSION, VornService_GetVersion());
