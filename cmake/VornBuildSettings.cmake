@@ -98,6 +98,9 @@ endfunction()
 # even length with its PE checksum written: a leftover string table of long section names
 # may end it on an odd one, where signing tools and objcopy disagree on the sum.
 function(vorn_shipped target)
+  # No SEH handler in the image (its C++ exceptions unwind by DWARF tables), as scanners
+  # expect of every shipped one.
+  target_link_options(${target} PRIVATE -Wl,--no-seh)
   # lld's map in the MSVC format names the archive of each member; its own format does not.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_link_options(${target} PRIVATE -Wl,--Xlink=-map:${CMAKE_CURRENT_BINARY_DIR}/${target}.map)

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Checks what a security scanner reads from the DLL's PE headers: DllCharacteristics with
+# Checks what a security scanner reads from a shipped image's PE headers (a DLL's or a
+# program's, named DLL all the same): DllCharacteristics with
 # DYNAMIC_BASE (0x40), NX_COMPAT (0x100) and NO_SEH (0x400); base relocations present, so
 # that the image can move; no section both writable and executable; no build time stamped
 # (0, or a marked hash of the content); an export table that starts at ordinal 1.
