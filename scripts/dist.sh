@@ -14,6 +14,7 @@
 #     README.md for the archive, CHANGELOG.md, LICENSE and THIRD-PARTY-NOTICES.txt;
 #   - with SIGN_CERT and SIGN_KEY (PEM), the DLL, the notifier and the simulator signed
 #     (scripts/sign.sh; SIGN_TIMESTAMP_URL optional), else a note that it is unsigned;
+#   - the symbol store's DLL the shipped one, byte for byte (signed where the DLL is);
 #   - SHA256SUMS of every file, taken last.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -81,8 +82,22 @@ if [ -n "${SIGN_CERT:-}" ] && [ -n "${SIGN_KEY:-}" ]; then
   "$root/scripts/sign.sh" "$stage/bin/VornService.dll" "$stage/bin/vorn-notify.exe" \
     "$stage/share/VornService/simulator/Vorn.dll"
   echo "dist: signed VornService.dll, vorn-notify.exe and the simulator's Vorn.dll"
+  # The store holds the DLL that ships, signed: under the same keys, since signing changes
+  # neither the image's stamp nor its size.
+  if [ -d "$stage/symbols" ]; then
+    "$root/scripts/symbol-store.sh" "$stage/bin/VornService.dll" "$stage/bin/VornService.pdb" \
+      "$stage/symbols"
+  fi
 else
   echo "dist: the archive is unsigned (give SIGN_CERT and SIGN_KEY, PEM files, to sign it)"
+fi
+if [ -d "$stage/symbols" ]; then
+  stored=$(find "$stage/symbols/VornService.dll" -name VornService.dll -type f)
+  if [ "$(wc -l <<<"$stored")" -ne 1 ] || ! cmp -s "$stored" "$stage/bin/VornService.dll"; then
+    echo "dist: the symbol store's VornService.dll is not the one that ships" >&2
+    exit 1
+  fi
+  echo "dist: the symbol store holds the VornService.dll that ships, byte for byte"
 fi
 
 # Every file stamped alike and listed in one order, so that the archive depends only on
