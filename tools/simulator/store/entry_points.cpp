@@ -3,6 +3,7 @@
 // DllMain: each reads the state (state.h), does what it says, and traces the call.
 #include <windows.h>
 
+#include <future>
 #include <thread>
 
 #include "VornSimulator.h"
@@ -75,6 +76,9 @@ Vorn_Result __cdecl Vorn_Install(uint32_t itemId, const wchar_t* kind, uint32_t 
     }
     Count(VORN_SIMULATOR_INSTALL);
     Vorn_Result result = VORN_OK;
+    // Set once this call has traced its line and returns: the callbacks of an installation
+    // that runs after the return wait for it.
+    std::promise<void> returning;
     if (script) {
         switch (script->thread) {
         case VORN_SIMULATOR_ON_CALLER:
@@ -85,7 +89,10 @@ Vorn_Result __cdecl Vorn_Install(uint32_t itemId, const wchar_t* kind, uint32_t 
             break;
         case VORN_SIMULATOR_AFTER_RETURN:
             // The scratch area is the caller's and is gone once we return.
-            std::thread(RunScript, *script, callback, nullptr).detach();
+            std::thread([returned = returning.get_future(), script = *script, callback]() mutable {
+                returned.wait();
+                RunScript(script, callback, nullptr);
+            }).detach();
             break;
         }
         result = script->result;
@@ -99,6 +106,7 @@ Vorn_Result __cdecl Vorn_Install(uint32_t itemId, const wchar_t* kind, uint32_t 
                                   .Hex("callback", reinterpret_cast<const void*>(callback))
                                   .Hex("scratch", scratch)
                                   .Number("result", result));
+    returning.set_value();
     return result;
 }
 
