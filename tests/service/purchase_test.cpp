@@ -42,15 +42,8 @@ VornService_InstallState InstallState() {
 }
 
 // Waits until `count` installations have ended, as the host would see it; false on time-out.
-bool WaitUntilTheDllCountsEnded(uint32_t count, DWORD timeoutMs = kWaitMs) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (InstallState().ended < count) {
-        if (GetTickCount64() > deadline) {
-            return false;
-        }
-        Sleep(1);
-    }
-    return true;
+bool WaitUntilTheDllCountsEnded(uint32_t count) {
+    return vorn::test::WaitUntil([count] { return InstallState().ended >= count; });
 }
 
 // Serves the one-offer catalog and scripts its installations.

@@ -24,12 +24,14 @@ TempFile::~TempFile() { DeleteFileW(path_.c_str()); }
 
 std::string TempFile::name() const { return common::Utf8(path_); }
 
-std::string TempFile::Read() const {
-    const win32::UniqueHandle file(CreateFileW(path_.c_str(), GENERIC_READ,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                               OPEN_EXISTING, 0, nullptr));
+std::string TempFile::Read() const { return ReadWholeFile(path_); }
+
+std::string ReadWholeFile(const std::wstring& path) {
+    const win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, 0, nullptr));
     std::string text;
-    char buffer[4096];
+    char buffer[65536];
     DWORD got = 0;
     while (file && ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0) {
         text.append(buffer, got);

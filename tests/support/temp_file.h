@@ -7,6 +7,10 @@
 
 namespace vorn::test {
 
+// The whole of the file at `path` as it is now, whoever else has it open; empty when it
+// cannot be read.
+std::string ReadWholeFile(const std::wstring& path);
+
 class TempFile {
 public:
     explicit TempFile(const std::string& contents, const wchar_t* prefix = L"vrn");

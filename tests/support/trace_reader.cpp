@@ -7,23 +7,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "win32_owners.h"
-
 namespace vorn::test {
 namespace {
-
-std::string ReadWhole(const std::wstring& path) {
-    const win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                               nullptr, OPEN_EXISTING, 0, nullptr));
-    std::string text;
-    char buffer[65536];
-    DWORD got = 0;
-    while (file && ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0) {
-        text.append(buffer, got);
-    }
-    return text;
-}
 
 // Every line begins {"pid":N,"seq":N, as the simulator writes it.
 struct Order {
@@ -68,14 +53,14 @@ std::vector<std::wstring> SideFilesOf(const std::wstring& path) {
 
 std::vector<std::string> FileLines(const std::wstring& path) {
     std::vector<std::string> lines;
-    AppendLines(ReadWhole(path), lines);
+    AppendLines(ReadWholeFile(path), lines);
     return lines;
 }
 
 std::vector<std::string> ReadTraceLines(const std::wstring& path) {
     std::vector<std::string> lines = FileLines(path);
     for (const std::wstring& side : SideFilesOf(path)) {
-        AppendLines(ReadWhole(side), lines);
+        AppendLines(ReadWholeFile(side), lines);
     }
     std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
         return OrderOf(a) < OrderOf(b);

@@ -73,13 +73,13 @@ bool VersionOf(HANDLE file, Version& version) {
 
 // One read of the whole file as it is now, from its start: the empty text, or what went
 // wrong. `changed` says that it changed meanwhile (it was written, grew or shrank).
-std::string ReadOnce(HANDLE file, std::string& contents, uint64_t maxBytes, const char* kind,
-                     unsigned maxMiB, bool& changed) {
+std::string ReadOnce(HANDLE file, std::string& contents, unsigned maxMiB, const char* kind,
+                     bool& changed) {
     Version before;
     if (!VersionOf(file, before)) {
         return "cannot be read (" + common::SystemMessage(GetLastError()) + ")";
     }
-    if (before.size > maxBytes) {
+    if (before.size > uint64_t{maxMiB} * 1024 * 1024) {
         return "too large (" + std::to_string(before.size) + " bytes; " + kind +
                " are limited to " + std::to_string(maxMiB) + " MiB)";
     }
@@ -115,10 +115,9 @@ std::string ReadWholeFile(const std::wstring& path, std::string& contents, unsig
     if (!file) {
         return "cannot be read (" + common::SystemMessage(GetLastError()) + ")";
     }
-    const uint64_t maxBytes = uint64_t{maxMiB} * 1024 * 1024;
     for (int attempt = 0; attempt < kReads; ++attempt) {
         bool changed = false;
-        if (std::string problem = ReadOnce(file.get(), contents, maxBytes, kind, maxMiB, changed);
+        if (std::string problem = ReadOnce(file.get(), contents, maxMiB, kind, changed);
             !problem.empty() || !changed) {
             return problem;
         }
