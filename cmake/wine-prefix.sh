@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Manages the Wine prefix that the tests and the demo run in.
-#   wine-prefix.sh init  PREFIX   create it once (safe to call from parallel jobs)
-#   wine-prefix.sh start PREFIX   init, then keep a wineserver running for it
+#   wine-prefix.sh init  PREFIX [WINDOWS]   create it once (safe to call from parallel
+#                                 jobs), reporting Windows version WINDOWS (win10, say)
+#                                 instead of Wine's default
+#   wine-prefix.sh start PREFIX [WINDOWS]   init, then keep a wineserver running for it
 #   wine-prefix.sh stop  PREFIX   stop that wineserver
 #   wine-prefix.sh warm  PREFIX   init, then make sure a wineserver runs that lingers a few
 #                                 seconds after its last program (for programs run by hand)
 set -euo pipefail
 cmd=${1:?usage: wine-prefix.sh init|start|stop|warm PREFIX}
 prefix=${2:?usage: wine-prefix.sh init|start|stop|warm PREFIX}
+windows=${3:-}
 mkdir -p "$prefix"
 prefix=$(cd "$prefix" && pwd)
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
@@ -22,6 +25,7 @@ create() {
   # program with an error instead of waiting for a click.
   wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+  [ -z "$windows" ] || wine winecfg -v "$windows" >/dev/null 2>&1
   # Nothing else runs in a prefix that is being created: ending its server at once saves
   # the registry and spares the wait for an idle server.
   wineserver -k 2>/dev/null || true

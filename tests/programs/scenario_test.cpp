@@ -2,7 +2,8 @@
 // Every shipped scenario, run through the C example host as a host developer would run
 // their own: what the host prints and what the simulator's trace holds, from one table.
 // VORN_SCENARIO_HOST and VORN_SCENARIO_DIR name another host (one that prints what the C
-// example prints) and another folder of scenarios.
+// example prints) and another folder of scenarios; VORN_SCENARIO_HOST_SCRIPT, the script
+// that host runs.
 // The demo's own run shows the owner window in the trace, which the C example (it buys
 // with no owner) cannot.
 #include <gtest/gtest.h>
@@ -237,8 +238,13 @@ std::wstring Scenario(const std::wstring& name) {
     return FromEnvironment(L"VORN_SCENARIO_DIR", vorn::common::ExecutableFolder() + L"scenarios\\") + name;
 }
 
+// The host's command line: the program, and the script it runs when the environment names
+// one (a Node host is node.exe and its script).
 std::wstring Host() {
-    return FromEnvironment(L"VORN_SCENARIO_HOST", vorn::common::ExecutableFolder() + L"offer_example_gcc.exe");
+    std::wstring command =
+        L"\"" + FromEnvironment(L"VORN_SCENARIO_HOST", vorn::common::ExecutableFolder() + L"offer_example_gcc.exe") + L"\"";
+    const std::wstring script = vorn::common::EnvironmentVariable(L"VORN_SCENARIO_HOST_SCRIPT");
+    return script.empty() ? command : command + L" \"" + script + L"\"";
 }
 
 class ShippedScenarios : public ::testing::TestWithParam<ScenarioRow> {};
@@ -256,7 +262,7 @@ TEST_P(ShippedScenarios, ShowWhatTheTableSays) {
     int code = -1;
     {
         const DialogAnswerer answerer(row.answer);
-        code = vorn::common::RunCapturingOutput(L"\"" + Host() + L"\"", output, vorn::test::kHangGuardMs);
+        code = vorn::common::RunCapturingOutput(Host(), output, vorn::test::kHangGuardMs);
         EXPECT_EQ(row.answer != Answer::kNone, answerer.answered()) << "the dialog";
     }
     EXPECT_EQ(0, code) << output;
@@ -416,8 +422,8 @@ TEST(Trace, TwoProcessesAppendWholeLines) {
     const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", trace.path());
     std::string outputs[2];
     int codes[2] = {-1, -1};
-    std::thread second([&] { codes[1] = vorn::common::RunCapturingOutput(L"\"" + Host() + L"\"", outputs[1], vorn::test::kHangGuardMs); });
-    codes[0] = vorn::common::RunCapturingOutput(L"\"" + Host() + L"\"", outputs[0], vorn::test::kHangGuardMs);
+    std::thread second([&] { codes[1] = vorn::common::RunCapturingOutput(Host(), outputs[1], vorn::test::kHangGuardMs); });
+    codes[0] = vorn::common::RunCapturingOutput(Host(), outputs[0], vorn::test::kHangGuardMs);
     second.join();
     ASSERT_EQ(0, codes[0]) << outputs[0];
     ASSERT_EQ(0, codes[1]) << outputs[1];
@@ -485,7 +491,7 @@ bool AnyContains(const std::vector<std::string>& strings, const std::string& par
 TEST(DebuggerOutput, SaysItIsNotForShippingAndWhyAScenarioIsRefused) {
     const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO",
                                   Scenario(L"..\\test-scenarios\\misspelt-key.json"));
-    const std::vector<std::string> strings = DebuggerOutput(L"\"" + Host() + L"\"");
+    const std::vector<std::string> strings = DebuggerOutput(Host());
     EXPECT_TRUE(AnyContains(strings, "Store simulator - not for shipping"));
     EXPECT_TRUE(AnyContains(strings, "misspelt-key.json: purchse: unknown key"));
 }
@@ -496,10 +502,10 @@ TEST(DebuggerOutput, SaysWhyASettingIsRefusedAndServesNothing) {
     const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(L"offer-and-install.json"));
     const ScopedEnvironment scale(L"VORN_SIMULATOR_TIME_SCALE", L"1000");
     std::string output;
-    const std::vector<std::string> strings = DebuggerOutput(L"\"" + Host() + L"\"");
+    const std::vector<std::string> strings = DebuggerOutput(Host());
     EXPECT_TRUE(AnyContains(strings, "VORN_SIMULATOR_TIME_SCALE is \"1000\": expected a decimal "
                                      "number from 0 to 100"));
-    EXPECT_EQ(0, vorn::common::RunCapturingOutput(L"\"" + Host() + L"\"", output, vorn::test::kHangGuardMs));
+    EXPECT_EQ(0, vorn::common::RunCapturingOutput(Host(), output, vorn::test::kHangGuardMs));
     EXPECT_NE(std::string::npos, output.find("no upgrade offer")) << output;
 }
 
@@ -507,7 +513,7 @@ TEST(DebuggerOutput, SaysWhyASettingIsRefusedAndServesNothing) {
 TEST(DebuggerOutput, NamesATraceThatCannotBeOpened) {
     const ScopedEnvironment scenario(L"VORN_SIMULATOR_SCENARIO", Scenario(L"no-offer.json"));
     const ScopedEnvironment tracing(L"VORN_SIMULATOR_TRACE", L"C:\\no\\such\\folder\\trace.jsonl");
-    const std::vector<std::string> strings = DebuggerOutput(L"\"" + Host() + L"\"");
+    const std::vector<std::string> strings = DebuggerOutput(Host());
     EXPECT_TRUE(AnyContains(strings, "the trace C:\\no\\such\\folder\\trace.jsonl cannot be "
                                      "opened (error 3"));
 }
