@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # cmake --install: the headers, VornService.dll with its import library, the import
-# library of Vorn.dll, vorn-notify, the store simulator with its scenarios and a package
-# config for find_package(VornService).
+# library of Vorn.dll, vorn-notify, the store simulator with its scenarios, the bindings
+# for other languages and a package config for find_package(VornService).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -44,9 +44,17 @@ if(TARGET vorn_simulator)
                 tools/simulator/include/sample_offer.h
           DESTINATION ${simulator_dir})
   install(FILES ${VORN_SCENARIO_FILES} DESTINATION ${simulator_dir}/scenarios)
-  # The C example host, to build against the installed header and run the scenarios with.
-  install(FILES examples/c-host/offer.c DESTINATION ${CMAKE_INSTALL_DATADIR}/VornService/examples)
+  # The example hosts, in C and through each binding, to build against the installed
+  # files and run the scenarios with.
+  install(FILES examples/c-host/offer.c examples/pascal-host/offer.pas examples/node-host/offer.js
+                examples/csharp-host/Offer.cs
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/VornService/examples)
 endif()
+# The bindings for C#, Pascal and Node, and the table of the C exports they are held to.
+install(FILES bindings/VornService.cs bindings/VornService.pas bindings/signatures.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/VornService/bindings)
+install(FILES bindings/vorn-service/package.json bindings/vorn-service/index.js
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/VornService/bindings/vorn-service)
 # With the shared runtime, its DLLs go beside VornService.dll: a host ships them too.
 if(VORN_SHARED_RUNTIME)
   install(FILES ${VORN_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Installs what the project needs on a Debian 12 machine: make, CMake, Ninja, the i686
 # mingw-w64 cross compiler, Wine with its 32-bit part, clang, lld and llvm (llvm-dlltool),
-# the GoogleTest and nlohmann-json sources, cppcheck, and for `make dist` osslsigncode,
-# openssl and zip. Does nothing (and needs no network) when everything is present.
+# the GoogleTest and nlohmann-json sources, cppcheck, for `make dist` osslsigncode,
+# openssl and zip, and for the bindings' tests Free Pascal with its sources (its cross
+# compiler is built from them), Mono's C# compiler and runtime, and curl (node.exe and koffi
+# come from the npm registry). Does nothing (and needs no network) when everything is present.
 # Where there is no apt-get and dpkg, it only checks that the tools are there.
 # As root it installs at once; otherwise through sudo, and without sudo it says what to
 # run as root and installs nothing. It prints one line per step; the package manager's
@@ -16,6 +18,7 @@ packages=(
   wine wine32:i386
   clang lld llvm osslsigncode openssl zip
   googletest nlohmann-json3-dev cppcheck
+  fp-compiler fpc-source mono-mcs mono-runtime curl
   ${EXTRA_PACKAGES:-}
 )
 

@@ -1,0 +1,111 @@
+# SPDX-License-Identifier: MIT
+# The signature table against the export table (every C export, with its ordinal, and
+# nothing else) and against the frozen tables (each export's "since" is the first release
+# that had it); then each binding: it declares exactly the table's exports, names the class
+# members it leaves out, and the Node package carries the header's version.
+#   cmake -DTABLE=... -DDEF=... -DABI_DIR=... -DBINDINGS=... -P check_bindings.cmake
+cmake_policy(VERSION 3.21)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/../../cmake)
+include(VornSignatures)
+vorn_read_signatures(${TABLE})
+set(faults "")
+
+# not_in(NAMES OTHERS TEXT): a fault "<name> TEXT" for each name of list NAMES that list
+# OTHERS lacks.
+function(not_in names others text)
+  foreach(name IN LISTS ${names})
+    if(NOT name IN_LIST ${others})
+      list(APPEND faults "${name} ${text}")
+    endif()
+  endforeach()
+  set(faults "${faults}" PARENT_SCOPE)
+endfunction()
+
+# The C exports of the export table: every name that is not a C++ one.
+file(STRINGS ${DEF} def_lines REGEX "^[ \t]*[A-Za-z_][A-Za-z0-9_]* @[0-9]+")
+set(def_names "")
+foreach(line IN LISTS def_lines)
+  string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*) @([0-9]+)" _ "${line}")
+  set(name ${CMAKE_MATCH_1})
+  set(ordinal ${CMAKE_MATCH_2})
+  if(NOT name MATCHES "^_Z")
+    list(APPEND def_names ${name})
+    set(def_ordinal_${name} ${ordinal})
+  endif()
+endforeach()
+
+# The release that first exported each name, from the frozen tables, oldest first; a name
+# that none has is new in this version.
+file(GLOB abi_files ${ABI_DIR}/*.txt)
+list(SORT abi_files COMPARE NATURAL)
+foreach(abi IN LISTS abi_files)
+  get_filename_component(release ${abi} NAME)
+  string(REGEX REPLACE "\\.txt$" "" release "${release}")
+  file(STRINGS ${abi} abi_lines REGEX "^export ")
+  foreach(line IN LISTS abi_lines)
+    string(REGEX MATCH "^export ([A-Za-z0-9_]+)" _ "${line}")
+    if(NOT DEFINED first_${CMAKE_MATCH_1})
+      set(first_${CMAKE_MATCH_1} "${release}.0")
+    endif()
+  endforeach()
+endforeach()
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../../include/VornService.h version_line
+     REGEX "^#define VORN_SERVICE_VERSION_STRING ")
+string(REGEX MATCH "\"(.*)\"" _ "${version_line}")
+set(header_version ${CMAKE_MATCH_1})
+
+foreach(name IN LISTS sig_exports)
+  list(GET sig_${name} 0 ordinal)
+  list(GET sig_${name} 1 since)
+  if(NOT DEFINED def_ordinal_${name})
+    list(APPEND faults "${name}: in the table, not in ${DEF}")
+  elseif(NOT def_ordinal_${name} EQUAL ordinal)
+    list(APPEND faults "${name}: ordinal ${ordinal} in the table, @${def_ordinal_${name}} in ${DEF}")
+  endif()
+  if(DEFINED first_${name})
+    set(expected ${first_${name}})
+  else()
+    string(REGEX REPLACE "\\.[0-9]+$" ".0" expected "${header_version}")
+  endif()
+  if(NOT since STREQUAL expected)
+    list(APPEND faults "${name}: since ${since} in the table, but first exported by ${expected}")
+  endif()
+endforeach()
+not_in(def_names sig_exports "is a C export of ${DEF} that the table lacks")
+
+# Each binding's declared names, read as its language writes a declaration.
+function(check_binding file regex)
+  file(READ ${BINDINGS}/${file} text)
+  if(file MATCHES "\\.pas$")
+    string(REGEX REPLACE "\nimplementation\n.*" "" text "${text}")  # the interface only
+  endif()
+  string(REGEX MATCHALL "${regex}" declarations "${text}")
+  set(declared "")
+  foreach(declaration IN LISTS declarations)
+    string(REGEX MATCH "${regex}" _ "${declaration}")
+    list(APPEND declared ${CMAKE_MATCH_1})
+  endforeach()
+  not_in(sig_exports declared "is not declared in ${file}")
+  not_in(declared sig_exports "is declared in ${file}, but the table lacks it")
+  if(NOT text MATCHES "Deliberately absent: the C\\+\\+ class VornService, ordinals 17-34")
+    list(APPEND faults "${file} does not say that it leaves out the class members, ordinals 17-34")
+  endif()
+  set(faults "${faults}" PARENT_SCOPE)
+endfunction()
+check_binding(VornService.cs "extern [A-Za-z]+ ([A-Za-z_]+)\\(")
+# (Pascal's helpers, VornServiceText and VornServiceValue, are no exports.)
+check_binding(VornService.pas "\n[fp][a-z]+ (VornService_[A-Za-z]+|SetVornHwnd|IsNoUpsell|Notify[A-Za-z]+)[(:;]")
+check_binding(vorn-service/index.js "'([A-Za-z_]+)', '[0-9.]+',")
+
+file(READ ${BINDINGS}/vorn-service/package.json package_json)
+string(JSON package_version GET "${package_json}" version)
+if(NOT package_version STREQUAL header_version)
+  list(APPEND faults "vorn-service/package.json has version ${package_version}, the header ${header_version}")
+endif()
+
+if(faults)
+  list(JOIN faults "\n  " shown)
+  message(FATAL_ERROR "The bindings and their table do not agree:\n  ${shown}")
+endif()
+list(LENGTH sig_exports count)
+message(STATUS "The table's ${count} exports are the DLL's C exports, and each binding declares them all")
