@@ -16,6 +16,11 @@ target_link_options(vorn_build_flags INTERFACE
 # DWARF, for gdb (vorn_separate_symbols), in every piece of code that goes into them.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(vorn_build_flags INTERFACE -g -gcodeview -gdwarf)
+else()
+  # GCC: at least line tables in every object, the static libraries' too, so that a
+  # shipped image's symbol file tells which code went into it (dist.notices derives the
+  # notices from that); vorn_separate_symbols gives its target's own code full symbols.
+  target_compile_options(vorn_build_flags INTERFACE -g1)
 endif()
 # Reproducible: no build time in the image, and no build folder in what the compiler
 # records, so that two clean builds in different folders are byte for byte the same. An
@@ -92,7 +97,7 @@ endfunction()
 
 # vorn_shipped(TARGET): TARGET ships to player teams: the linker writes a map of what went
 # into it (TARGET.map beside the build's other files of the target), from which the test
-# dist.notices lists the libraries whose code it holds; and after the build's last step
+# dist.notices derives the notices of what it holds from its map and symbols; and after the build's last step
 # (call this after vorn_separate_symbols) pe_finish.pl gives its export table the ordinal
 # base 1 that scanners expect (lld writes 0, with slot 0 empty), and ends the file on an
 # even length with its PE checksum written: a leftover string table of long section names
@@ -111,7 +116,9 @@ function(vorn_shipped target)
   if(NOT map)
     set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
   endif()
-  set_property(GLOBAL APPEND PROPERTY VORN_SHIPPED_MAPS ${map})
+  # For dist.notices: its file name, its map and its symbols (vorn_separate_symbols).
+  set_property(GLOBAL APPEND PROPERTY VORN_SHIPPED_IMAGES
+               "$<TARGET_FILE_NAME:${target}>|${map}|$<TARGET_FILE:${target}>.debug")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${VORN_PERL} ${PROJECT_SOURCE_DIR}/cmake/pe_finish.pl $<TARGET_FILE:${target}>
     VERBATIM)

@@ -1,47 +1,55 @@
 # SPDX-License-Identifier: MIT
-# THIRD-PARTY-NOTICES.txt in the build folder: every library whose code ends up in a shipped
-# binary (VornService.dll, vorn-notify.exe, the simulator's Vorn.dll), what it is, which
-# binaries hold it, and its licence text, taken from the build machine's package
-# documentation (Debian's /usr/share/doc, or MSYS2's /mingw32/share/licenses). The test
-# dist.notices holds the list to what the linker actually put into each binary.
-#
-# Each component: NAME | what it is | the binaries that hold it | its licence files, the
-# first of each ;-alternative that exists.
-set(VORN_NOTICE_COMPONENTS
-  "mingw-w64 runtime|the C runtime start-up, its support library and the import libraries of the system DLLs (libmingw32, libmingwex, libmoldname, libmsvcrt, crt2.o, dllcrt2.o and the system import libraries), from mingw-w64|VornService.dll, vorn-notify.exe, Vorn.dll (simulator)|/usr/share/doc/mingw-w64-i686-dev/copyright,/mingw32/share/licenses/crt-git/COPYING.MinGW-w64-runtime.txt"
-  "winpthreads|the POSIX threads library of mingw-w64 (libpthread, libwinpthread), which GCC's thread support uses|vorn-notify.exe, Vorn.dll (simulator)|/usr/share/doc/mingw-w64-i686-dev/copyright,/mingw32/share/licenses/winpthreads-git/COPYING"
-  "GCC runtime libraries|libgcc, libgcc_eh, libstdc++ and GCC's start files (crtbegin.o, crtend.o), under the GCC Runtime Library Exception|VornService.dll (libgcc only), vorn-notify.exe, Vorn.dll (simulator)|/usr/share/doc/gcc-mingw-w64-base/copyright,/mingw32/share/licenses/gcc-libs/RUNTIME.LIBRARY.EXCEPTION"
-  "nlohmann/json|a JSON library, header-only, compiled into the simulator's scenario and catalog reader|Vorn.dll (simulator)|/usr/share/doc/nlohmann-json3-dev/copyright,/mingw32/share/licenses/nlohmann-json/LICENSE.MIT")
+# THIRD-PARTY-NOTICES.txt in the build folder: for each shipped binary, the notices of the
+# code of others that it holds, then each notice once with its full text, from notices/.
+# The test dist.notices derives what each binary holds from its link map and the DWARF
+# line table of its symbols, and fails when a line below names a notice too few or too
+# many.
+
+# Each notice: its name | its text in notices/.
+set(VORN_NOTICES
+  "mingw-w64 runtime|mingw-w64-runtime.txt"
+  "gdtoa (Lucent)|gdtoa-lucent.txt"
+  "gdtoa (David M. Gay)|gdtoa-david-gay.txt"
+  "winpthreads|winpthreads.txt"
+  "GCC runtime libraries|gcc-runtime.txt"
+  "libstdc++ STL (Hewlett-Packard)|stl-hewlett-packard.txt"
+  "libstdc++ STL (Silicon Graphics)|stl-silicon-graphics.txt"
+  "nlohmann/json|nlohmann-json.txt")
+
+# Each shipped binary: its file name | what it is | the notices of what it holds, by comma.
+set(stl "libstdc++ STL (Hewlett-Packard),libstdc++ STL (Silicon Graphics)")
+set(VORN_NOTICE_BINARIES
+  "VornService.dll|the library|mingw-w64 runtime,GCC runtime libraries,${stl}"
+  "vorn-notify.exe|the notifier|mingw-w64 runtime,gdtoa (Lucent),winpthreads,GCC runtime libraries,${stl}"
+  "Vorn.dll|the store simulator, for tests only|mingw-w64 runtime,gdtoa (Lucent),gdtoa (David M. Gay),winpthreads,GCC runtime libraries,${stl},nlohmann/json")
 
 function(vorn_write_notices output)
   set(text "Third-party notices for the VornService ${PROJECT_VERSION} binaries\n\n")
-  string(APPEND text "VornService itself is under the MIT License (LICENSE). The shipped binaries also\n"
-                     "hold code of the libraries below, each under its own licence, whose text follows.\n\n")
-  set(bodies "")
-  foreach(component IN LISTS VORN_NOTICE_COMPONENTS)
-    string(REPLACE "|" ";" fields "${component}")
+  string(APPEND text "VornService itself is under the MIT License (LICENSE). Each binary also holds code\n"
+                     "of others, under the notices it names here, whose full texts follow, each once.\n\n")
+  foreach(binary IN LISTS VORN_NOTICE_BINARIES)
+    string(REPLACE "|" ";" fields "${binary}")
     list(GET fields 0 name)
     list(GET fields 1 what)
-    list(GET fields 2 binaries)
-    list(GET fields 3 sources)
-    string(REPLACE "," ";" sources "${sources}")
-    set(found "")
-    foreach(source IN LISTS sources)
-      if(NOT found AND EXISTS ${source})
-        set(found ${source})
-      endif()
-    endforeach()
-    string(APPEND text "- ${name}: ${what}. In: ${binaries}.\n")
-    if(found)
-      file(READ ${found} licence)
-      string(APPEND bodies "\n==== ${name} (from ${found}) ====\n\n${licence}\n")
-    else()
-      message(WARNING "The licence text of ${name} is not on this machine (looked for: ${sources}); "
-                      "THIRD-PARTY-NOTICES.txt lacks it and the test dist.notices fails.")
-      string(APPEND bodies "\n==== ${name} ====\n\nLICENCE TEXT NOT FOUND ON THE BUILD MACHINE\n")
-    endif()
+    list(GET fields 2 notices)
+    string(REPLACE "," "; " notices "${notices}")
+    string(APPEND text "${name} (${what}): ${notices}\n")
   endforeach()
-  file(WRITE ${output} "${text}${bodies}")
+  foreach(notice IN LISTS VORN_NOTICES)
+    string(REPLACE "|" ";" fields "${notice}")
+    list(GET fields 0 name)
+    list(GET fields 1 file)
+    file(READ ${PROJECT_SOURCE_DIR}/notices/${file} body)
+    string(APPEND text "\n==== ${name} ====\n\n${body}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/notices/${file})
+  endforeach()
+  # Written only when it changes, so that what depends on it is not made again.
+  if(EXISTS ${output})
+    file(READ ${output} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${output} "${text}")
+  endif()
 endfunction()
 
 vorn_write_notices(${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)

@@ -29,7 +29,7 @@ for md in $(find . -name '*.md' | sort); do
     case "$name" in /*|*'<'*|*'='*|*'('*|*'\'*|http*|-*|.*) continue ;; esac
     if [[ "$name" == */* ]]; then
       [ -e "./${name%/}" ] || complain "$md names $name, which the archive does not hold"
-    elif [[ "$name" =~ \.(h|dll|exe|lib|a|def|json|png|txt|md|c|cmake|sh|debug|pdb)$ ]]; then
+    elif [[ "$name" =~ \.(h|dll|exe|lib|a|def|json|png|txt|md|c|cmake|sh|debug|pdb|cs|pas|js)$ ]]; then
       [ -n "$(find . -name "$name" -print -quit)" ] ||
         complain "$md names $name, which the archive does not hold"
     fi
