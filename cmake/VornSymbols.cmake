@@ -42,3 +42,31 @@ function(vorn_codeview target)
     -Wl,--pdb=$<TARGET_FILE_DIR:${target}>/${name}.pdb -Wl,--Xlink=-Brepro
     -Wl,--Xlink=-pdbaltpath:%_PDB%)
 endfunction()
+
+# vorn_gnu_pdb(TARGET): a GCC-built TARGET gets a PDB beside it from GNU ld (binutils 2.40
+# and later), named by file name alone in the image's CodeView debug directory entry. GCC
+# emits no CodeView, so it holds the image's public symbols and sections, not its lines:
+# a Windows debugger names each function of a stack, and the DWARF file has the lines, for
+# gdb. Without the linker plugin, whose temporary file the PDB would name, a rebuild in the
+# same folder makes the same PDB. Call vorn_separate_symbols after it.
+function(vorn_gnu_pdb target)
+  if(NOT DEFINED CACHE{VORN_GNU_LD_PDB})
+    execute_process(COMMAND ${CMAKE_LINKER} --help OUTPUT_VARIABLE help ERROR_QUIET)
+    string(FIND "${help}" "--pdb" at)
+    if(at GREATER_EQUAL 0)
+      set(VORN_GNU_LD_PDB ON CACHE INTERNAL "GNU ld writes PDBs")
+    else()
+      set(VORN_GNU_LD_PDB OFF CACHE INTERNAL "GNU ld writes PDBs")
+    endif()
+  endif()
+  if(NOT VORN_GNU_LD_PDB)
+    message(WARNING "${CMAKE_LINKER} writes no PDB (binutils 2.40 does): ${target} ships without one")
+    return()
+  endif()
+  get_target_property(name ${target} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${target})
+  endif()
+  target_link_options(${target} PRIVATE -fno-use-linker-plugin
+                      -Wl,--pdb=$<TARGET_FILE_DIR:${target}>/${name}.pdb)
+endfunction()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Lays out the release archive's contents from a build folder, as make dist ships them:
-# the install prefix, the DLL's symbols beside it (DWARF for gdb, and the PDB where the build
-# made one, also in a symbol store under symbols/), the documents, the licence, the notices
+# the install prefix, the symbols of the DLL and of vorn-notify beside them (DWARF for gdb,
+# and the PDBs where the build made them, also in a symbol store under symbols/), the documents, the licence, the notices
 # and a README.md for people who have only the archive (docs/archive-README.md, with the
 # repository README's "Integrating in six steps" as it is there).
 #   dist-layout.sh BUILD_DIR STAGE_DIR
@@ -13,12 +13,14 @@ stage=${2:?usage: dist-layout.sh BUILD_DIR STAGE_DIR}
 version=$(sed -n 's/^#define VORN_SERVICE_VERSION_STRING "\(.*\)"$/\1/p' "$root/include/VornService.h")
 
 cmake --install "$build" --prefix "$stage" >/dev/null
-cp "$build/bin/VornService.dll.debug" "$stage/bin/"
-if [ -f "$build/bin/VornService.pdb" ]; then
-  cp "$build/bin/VornService.pdb" "$stage/bin/"
-  "$root/scripts/symbol-store.sh" "$stage/bin/VornService.dll" "$stage/bin/VornService.pdb" \
-    "$stage/symbols"
-fi
+for image in VornService.dll vorn-notify.exe; do
+  cp "$build/bin/$image.debug" "$stage/bin/"
+  pdb=${image%.*}.pdb
+  if [ -f "$build/bin/$pdb" ]; then
+    cp "$build/bin/$pdb" "$stage/bin/"
+    "$root/scripts/symbol-store.sh" "$stage/bin/$image" "$stage/bin/$pdb" "$stage/symbols"
+  fi
+done
 mkdir -p "$stage/doc"
 find "$root/docs" -maxdepth 1 -type f ! -name archive-README.md -exec cp {} "$stage/doc/" \;
 cp "$root/CHANGELOG.md" "$root/LICENSE" "$build/THIRD-PARTY-NOTICES.txt" "$stage/"

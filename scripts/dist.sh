@@ -7,14 +7,14 @@
 #   - a second clean build at the same path (the first is moved aside meanwhile) must give
 #     the same VornService.dll with its symbols (the PDB where the build makes one),
 #     vorn-notify.exe and simulator, byte for byte (unsigned, before any signing);
-#   - what dist-layout.sh lays out: bin/ (VornService.dll with its symbols beside it in
-#     VornService.dll.debug and VornService.pdb, and vorn-notify.exe), symbols/ (the DLL and
-#     its PDB in a symbol store), include/, lib/ (the MSVC import library,
+#   - what dist-layout.sh lays out: bin/ (VornService.dll and vorn-notify.exe, each with its
+#     symbols beside it, DWARF in .debug and a PDB), symbols/ (both images and their PDBs in
+#     a symbol store), include/, lib/ (the MSVC import library,
 #     the .def, the mingw import libraries), the CMake package, the store simulator, doc/,
 #     README.md for the archive, CHANGELOG.md, LICENSE and THIRD-PARTY-NOTICES.txt;
 #   - with SIGN_CERT and SIGN_KEY (PEM), the DLL, the notifier and the simulator signed
 #     (scripts/sign.sh; SIGN_TIMESTAMP_URL optional), else a note that it is unsigned;
-#   - the symbol store's DLL the shipped one, byte for byte (signed where the DLL is);
+#   - the symbol store's images the shipped ones, byte for byte (signed where they are);
 #   - SHA256SUMS of every file, taken last.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -63,8 +63,10 @@ for option in VORN_PDB VORN_SHARED_RUNTIME; do
 done
 cmake --preset "$preset" -S "$root" -B "$build" -DVORN_BUILD_TESTS=OFF "${options[@]}" >/dev/null
 cmake --build "$build" --target VornService vorn-notify vorn_simulator >/dev/null
-compared=("${shipped[@]}" VornService.dll.debug)
-[ -f "$first/bin/VornService.pdb" ] && compared+=(VornService.pdb)
+compared=("${shipped[@]}" VornService.dll.debug vorn-notify.exe.debug)
+for pdb in VornService.pdb vorn-notify.pdb; do
+  [ -f "$first/bin/$pdb" ] && compared+=("$pdb")
+done
 for file in "${compared[@]}"; do
   if ! cmp -s "$first/bin/$file" "$build/bin/$file"; then
     echo "dist: $file differs between two clean builds: the build is not reproducible" >&2
@@ -82,23 +84,24 @@ if [ -n "${SIGN_CERT:-}" ] && [ -n "${SIGN_KEY:-}" ]; then
   "$root/scripts/sign.sh" "$stage/bin/VornService.dll" "$stage/bin/vorn-notify.exe" \
     "$stage/share/VornService/simulator/Vorn.dll"
   echo "dist: signed VornService.dll, vorn-notify.exe and the simulator's Vorn.dll"
-  # The store holds the DLL that ships, signed: under the same keys, since signing changes
-  # neither the image's stamp nor its size.
-  if [ -d "$stage/symbols" ]; then
-    "$root/scripts/symbol-store.sh" "$stage/bin/VornService.dll" "$stage/bin/VornService.pdb" \
-      "$stage/symbols"
-  fi
+  # The store holds the images that ship, signed: under the same keys, since signing
+  # changes neither an image's stamp nor its size.
+  for image in VornService.dll vorn-notify.exe; do
+    pdb=$stage/bin/${image%.*}.pdb
+    [ -f "$pdb" ] && "$root/scripts/symbol-store.sh" "$stage/bin/$image" "$pdb" "$stage/symbols"
+  done
 else
   echo "dist: the archive is unsigned (give SIGN_CERT and SIGN_KEY, PEM files, to sign it)"
 fi
-if [ -d "$stage/symbols" ]; then
-  stored=$(find "$stage/symbols/VornService.dll" -name VornService.dll -type f)
-  if [ "$(wc -l <<<"$stored")" -ne 1 ] || ! cmp -s "$stored" "$stage/bin/VornService.dll"; then
-    echo "dist: the symbol store's VornService.dll is not the one that ships" >&2
+for image in VornService.dll vorn-notify.exe; do
+  [ -d "$stage/symbols/$image" ] || continue
+  stored=$(find "$stage/symbols/$image" -name "$image" -type f)
+  if [ "$(wc -l <<<"$stored")" -ne 1 ] || ! cmp -s "$stored" "$stage/bin/$image"; then
+    echo "dist: the symbol store's $image is not the one that ships" >&2
     exit 1
   fi
-  echo "dist: the symbol store holds the VornService.dll that ships, byte for byte"
-fi
+  echo "dist: the symbol store holds the $image that ships, byte for byte"
+done
 
 # Every file stamped alike and listed in one order, so that the archive depends only on
 # what it holds.

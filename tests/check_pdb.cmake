@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
-# Reads the DLL's PDB as a Windows debugger would need it: the PDB's GUID and age are the
-# ones of the DLL's CodeView debug directory entry, which names the PDB by file name, and
-# the PDB names a known function of each part of the DLL with the source file and line its
-# code starts at.
-#   cmake -DDLL=... -DPDB=... -DREADOBJ=llvm-readobj -DPDBUTIL=llvm-pdbutil -P check_pdb.cmake
+# Reads a shipped image's PDB as a Windows debugger would need it: the PDB's GUID and age
+# are the ones of the image's CodeView debug directory entry, which names the PDB by file
+# name; and the PDB names a known function of each part of the DLL with the source file and
+# line its code starts at, or, with PUBLICS (a GNU ld PDB, which has no lines), each of the
+# public symbols listed.
+#   cmake -DDLL=IMAGE -DPDB=... -DREADOBJ=llvm-readobj -DPDBUTIL=llvm-pdbutil [-DPUBLICS=a|b]
+#         -P check_pdb.cmake
 cmake_policy(VERSION 3.21)
 function(run out)
   execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
@@ -45,6 +47,18 @@ string(REPLACE "-" "" pdb_guid "${CMAKE_MATCH_2}")
 if(NOT pdb_guid STREQUAL guid OR NOT CMAKE_MATCH_1 STREQUAL age)
   message(FATAL_ERROR "${PDB} is GUID ${pdb_guid} age ${CMAKE_MATCH_1}; ${DLL} asks for "
                       "GUID ${guid} age ${age}")
+endif()
+
+if(PUBLICS)
+  run(publics ${PDBUTIL} dump --publics ${PDB})
+  string(REPLACE "|" ";" PUBLICS "${PUBLICS}")
+  foreach(symbol IN LISTS PUBLICS)
+    if(NOT publics MATCHES "S_PUB32 \\[size = [0-9]+\\] `${symbol}`")
+      message(FATAL_ERROR "${PDB} has no public symbol ${symbol}")
+    endif()
+  endforeach()
+  message(STATUS "${PDB} matches ${DLL}: GUID ${guid}, age ${age}, and names ${PUBLICS}")
+  return()
 endif()
 
 # Each function's offset from its S_GPROC32 record; the source file and first line of the

@@ -4,7 +4,7 @@
 # build (make dist's layout step, without the second clean build) and checks that every
 # relative link of its Markdown and every path or file that its Markdown names exists in
 # the archive, that every header it ships names only headers it ships (or the system's), and
-# that its symbol store files the DLL and its PDB under the keys of the DLL.
+# that its symbol store files each image and its PDB under the keys of the image.
 #   check_archive.sh BUILD_DIR
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -45,21 +45,23 @@ for header in $(find . -name '*.h' | sort); do
   done
 done
 
-# The symbol store holds the DLL and its PDB under the keys a debugger derives from the DLL:
-# read here from its headers by llvm-readobj, apart from how the store was made.
-if [ -f bin/VornService.pdb ]; then
-  readobj=$(command -v llvm-readobj || command -v llvm-readobj-14)
-  headers=$("$readobj" --file-headers --coff-debug-directory bin/VornService.dll)
+# The symbol store holds each image and its PDB under the keys a debugger derives from the
+# image: read here from its headers by llvm-readobj, apart from how the store was made.
+readobj=$(command -v llvm-readobj || command -v llvm-readobj-14)
+for image in VornService.dll vorn-notify.exe; do
+  pdb=${image%.*}.pdb
+  [ -f "bin/$pdb" ] || continue
+  headers=$("$readobj" --file-headers --coff-debug-directory "bin/$image")
   stamp=$(sed -n 's/^ *TimeDateStamp: .*(0x\([0-9A-F]*\))$/\1/p' <<<"$headers" | head -n 1)
   size=$(sed -n 's/^ *SizeOfImage: \([0-9]*\)$/\1/p' <<<"$headers")
   read -r -a b <<<"$(sed -n 's/^ *PDBGUID: (\(.*\))$/\1/p' <<<"$headers")"
   age=$(sed -n 's/^ *PDBAge: \([0-9]*\)$/\1/p' <<<"$headers")
   guid=${b[3]}${b[2]}${b[1]}${b[0]}${b[5]}${b[4]}${b[7]}${b[6]}$(IFS=; echo "${b[*]:8}")
-  dll_entry=symbols/VornService.dll/$(printf '%08X%x' "$((16#$stamp))" "$size")/VornService.dll
-  pdb_entry=symbols/VornService.pdb/$guid$(printf '%X' "$age")/VornService.pdb
-  cmp -s "$dll_entry" bin/VornService.dll || complain "the symbol store has no $dll_entry"
-  cmp -s "$pdb_entry" bin/VornService.pdb || complain "the symbol store has no $pdb_entry"
-fi
+  image_entry=symbols/$image/$(printf '%08X%x' "$((16#${stamp:-0}))" "$size")/$image
+  pdb_entry=symbols/$pdb/$guid$(printf '%X' "$age")/$pdb
+  cmp -s "$image_entry" "bin/$image" || complain "the symbol store has no $image_entry"
+  cmp -s "$pdb_entry" "bin/$pdb" || complain "the symbol store has no $pdb_entry"
+done
 
 [ $problems -eq 0 ] && echo "check_archive: every link, path and header named is in the archive"
 [ $problems -eq 0 ]
