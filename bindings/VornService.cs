@@ -46,7 +46,7 @@ namespace Vorn
         public const string Dll = "VornService.dll";
 
         // The header's constants, under its names.
-        public const uint VORN_SERVICE_VERSION = 0x010200;  // 1.2.0, packed as GetVersion packs it
+        public const uint VORN_SERVICE_VERSION = 0x010201;  // 1.2.1, packed as GetVersion packs it
         public const string VORN_HWND_SLOT_NAME = "VornHWND";
         public const uint VORN_WM_UPGRADE_EVENT = 0x8059;    // wParam: the event code
         public const uint VORN_WM_UNSUPPORTED_TYPE = 0x805A;

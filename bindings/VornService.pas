@@ -34,7 +34,7 @@ const
   VornServiceDll = 'VornService.dll';
 
   { The header's constants, under its names. }
-  VORN_SERVICE_VERSION = $010200; { 1.2.0, packed as VornService_GetVersion packs it }
+  VORN_SERVICE_VERSION = $010201; { 1.2.1, packed as VornService_GetVersion packs it }
   VORN_HWND_SLOT_NAME = 'VornHWND';
   VORN_WM_UPGRADE_EVENT = $8059; { wParam: the event code }
   VORN_WM_UNSUPPORTED_TYPE = $805A;

@@ -105,8 +105,8 @@ extern "C" {
  * its size field first. */
 #define VORN_SERVICE_VERSION_MAJOR 1
 #define VORN_SERVICE_VERSION_MINOR 2
-#define VORN_SERVICE_VERSION_PATCH 0
-#define VORN_SERVICE_VERSION_STRING "1.2.0"
+#define VORN_SERVICE_VERSION_PATCH 1
+#define VORN_SERVICE_VERSION_STRING "1.2.1"
 /* A version packed as VornService_GetVersion returns it: major << 16 | minor << 8 | patch. */
 #define VORN_SERVICE_MAKE_VERSION(major, minor, patch) \
     (((uint32_t)(major) << 16) | ((uint32_t)(minor) << 8) | (uint32_t)(patch))

@@ -115,7 +115,7 @@ function text(name) {
 
 module.exports = {
   // The header's constants, under its names.
-  VORN_SERVICE_VERSION: 0x010200, // 1.2.0, packed as VornService_GetVersion packs it
+  VORN_SERVICE_VERSION: 0x010201, // 1.2.1, packed as VornService_GetVersion packs it
   VORN_HWND_SLOT_NAME: 'VornHWND',
   VORN_WM_UPGRADE_EVENT: 0x8059, // wParam: the event code
   VORN_WM_UNSUPPORTED_TYPE: 0x805a,

@@ -59,7 +59,7 @@ static void CheckOffer(void) {
     static const wchar_t edition[] = {'e', 'd', 'i', 't', 'i', 'o', 'n', 0};
     wchar_t path[300];
     Vorn_CategoryNode* root = 0;
-    Check(VornService_GetVersion() == ((1u << 16) | (2u << 8) | 0u), "GetVersion is 1.2.0");
+    Check(VornService_GetVersion() == VORN_SERVICE_VERSION, "GetVersion is the header's version");
     Check(VornService_GetStoreLoadError() == 0, "GetStoreLoadError is 0");
     Check(VornService_GetStorePath(path, 300) > 8, "GetStorePath");
     Check(VornService_InitVorn() == 200, "InitVorn is 200");
