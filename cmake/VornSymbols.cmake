@@ -47,8 +47,9 @@ endfunction()
 # and later), named by file name alone in the image's CodeView debug directory entry. GCC
 # emits no CodeView, so it holds the image's public symbols and sections, not its lines:
 # a Windows debugger names each function of a stack, and the DWARF file has the lines, for
-# gdb. Without the linker plugin, whose temporary file the PDB would name, a rebuild in the
-# same folder makes the same PDB. Call vorn_separate_symbols after it.
+# gdb. Without the linker plugin, whose temporary file the PDB would name, and with its time
+# stamp cleared, a rebuild in the same folder makes the same PDB. Call vorn_separate_symbols
+# after it.
 function(vorn_gnu_pdb target)
   if(NOT DEFINED CACHE{VORN_GNU_LD_PDB})
     execute_process(COMMAND ${CMAKE_LINKER} --help OUTPUT_VARIABLE help ERROR_QUIET)
@@ -69,4 +70,9 @@ function(vorn_gnu_pdb target)
   endif()
   target_link_options(${target} PRIVATE -fno-use-linker-plugin
                       -Wl,--pdb=$<TARGET_FILE_DIR:${target}>/${name}.pdb)
+  # GNU ld also stamps the PDB with the link's time, which nothing matches it by.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${VORN_PERL} ${PROJECT_SOURCE_DIR}/cmake/pdb_clear_stamp.pl
+            $<TARGET_FILE_DIR:${target}>/${name}.pdb
+    VERBATIM)
 endfunction()
