@@ -18,7 +18,7 @@ packages=(
   wine wine32:i386
   clang lld llvm osslsigncode openssl zip
   googletest nlohmann-json3-dev cppcheck
-  fp-compiler fpc-source mono-mcs mono-runtime curl
+  fp-compiler fpc-source mono-mcs mono-runtime curl ca-certificates
   ${EXTRA_PACKAGES:-}
 )
 
