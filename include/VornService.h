@@ -25,10 +25,9 @@
  * Loading and freeing: the DLL pins itself while it loads, so FreeLibrary never unloads
  * it; it stays until the process ends, however often a host loads and frees it. What it
  * keeps for the process: one mapping handle and one 4-byte view of the shared block; once
- * a call needed them, Vorn.dll, shell32 and shlwapi (for GetVornPath) and one TLS index
- * (for BuyUpgrade). The DLL file stays locked, and what it loaded stays loaded, until the
- * process ends. A host may call FreeLibrary at any time, also while a purchase or an installation
- * runs. Two copies of VornService.dll loaded from two folders are two modules with two
+ * a call needed them, Vorn.dll and shell32 and shlwapi (for GetVornPath); no TLS index.
+ * The DLL file stays locked, and what it loaded stays loaded, until the process ends. A
+ * host may call FreeLibrary at any time, also while a purchase or an installation runs. Two copies of VornService.dll loaded from two folders are two modules with two
  * states (two selections, two progress values, two event counts): a process should load
  * one.
  *
@@ -263,7 +262,11 @@ VORNSERVICE_API const wchar_t* __cdecl VornService_GetValue(const wchar_t* key);
  * procedures run inside the call. A call made on a thread that is already inside a
  * purchase (from such a window procedure: a timer, a second click) returns 0 at once,
  * without calling Vorn_Buy, and counts as no purchase; purchases on different threads run
- * side by side. On success the progress is reset to 0 and a worker thread runs
+ * side by side (up to 64 at once: beyond, a call is refused so, as a nested one is). A
+ * purchase that its thread left without returning (a longjmp out of such a window
+ * procedure, an exception caught past it) refuses no later call from its frame or a
+ * shallower one; a call from a deeper frame, before any shallower call, is refused as
+ * nested. On success the progress is reset to 0 and a worker thread runs
  * Vorn_Install, whose callbacks store the percentage; VornService_GetInstallState tells
  * when and how each installation ended. The DLL is never unloaded before the process ends,
  * so a host may free it at any time, also from a window procedure that the purchase runs. */

@@ -2,7 +2,7 @@
 // The purchase and the background installation with its progress callback.
 #include "VornService.h"
 #include "install_state.h"
-#include "one_time.h"
+#include "purchase_marks.h"
 #include "store_library.h"
 #include "win32_owners.h"
 
@@ -37,52 +37,49 @@ bool StartInstallWorker(const Vorn_Item* item) {
     return static_cast<bool>(thread);
 }
 
-// The TLS index that marks a thread inside BuyUpgrade, taken at the first purchase; the DLL
-// is never unloaded, so the process never takes a second one.
-DWORD g_purchaseMarkIndex = TLS_OUT_OF_INDEXES;
-vorn::service::OneTime<DWORD> g_purchaseMark;
-
-DWORD PurchaseMarkIndex() {
-    return g_purchaseMark.Get([] {
-        g_purchaseMarkIndex = TlsAlloc();
-        return &g_purchaseMarkIndex;
-    });
+// The highest address of the calling thread's stack: StackBase of its thread information
+// block, which fs points at on x86 (NtCurrentTeb() reads it so too, but its inline trips
+// GCC 12's bounds warning).
+uintptr_t StackBase() {
+    uintptr_t base;
+    asm("movl %%fs:4, %0" : "=r"(base));
+    return base;
 }
+
+// The threads inside a purchase: constant-initialized, so it is there before any call.
+vorn::service::PurchaseMarks g_purchaseMarks;
 
 // Marks the calling thread as inside BuyUpgrade while it lives. The purchase library pumps
 // the thread's messages while it waits, so a host's timer or second click may call
 // BuyUpgrade again from inside the first: that call finds the mark. Purchases on other
-// threads are not marked here. Without a TLS index for it no call counts as nested.
+// threads are not refused here. Where the table cannot tell (every mark taken), the call
+// is refused too: a purchase is never made twice for want of a mark.
 class PurchaseOnThisThread {
 public:
-    PurchaseOnThisThread() : index_(PurchaseMarkIndex()) {
-        if (index_ != TLS_OUT_OF_INDEXES) {
-            nested_ = TlsGetValue(index_) != nullptr;
-            if (!nested_) {
-                TlsSetValue(index_, this);
-            }
-        }
+    PurchaseOnThisThread() {
+        entry_ = g_purchaseMarks.Enter(GetCurrentThreadId(), reinterpret_cast<uintptr_t>(this),
+                                       StackBase(), &slot_);
     }
     ~PurchaseOnThisThread() {
-        if (index_ != TLS_OUT_OF_INDEXES && !nested_) {
-            TlsSetValue(index_, nullptr);
+        if (entry_ == vorn::service::PurchaseEntry::kEntered) {
+            g_purchaseMarks.Leave(slot_);
         }
     }
     PurchaseOnThisThread(const PurchaseOnThisThread&) = delete;
     PurchaseOnThisThread& operator=(const PurchaseOnThisThread&) = delete;
 
-    bool Nested() const { return nested_; }
+    vorn::service::PurchaseEntry Entry() const { return entry_; }
 
 private:
-    DWORD index_;
-    bool nested_ = false;
+    vorn::service::PurchaseEntry entry_;
+    size_t slot_ = 0;
 };
 
 }  // namespace
 
 bool VornService::BuyUpgrade(HWND owner) {
     const PurchaseOnThisThread purchase;
-    if (purchase.Nested()) {
+    if (purchase.Entry() != vorn::service::PurchaseEntry::kEntered) {
         return false;
     }
     const Vorn_Item* item = _GetLatestItem();

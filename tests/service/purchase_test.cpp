@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -271,6 +272,68 @@ INSTANTIATE_TEST_SUITE_P(Reentries, NestedPurchase,
                          ::testing::Values(ReentryCase{"Timer", Reentry::kTimer},
                                            ReentryCase{"SecondClick", Reentry::kSecondClick}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- A purchase left without returning, and a process without TLS to spare ---------------
+
+// The owner's window procedure that leaves the purchase by longjmp on its first timer tick,
+// as a host's error handling may (Delphi's exceptions unwind so through foreign frames).
+std::jmp_buf g_outsideThePurchase;
+
+LRESULT CALLBACK LeavingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER) {
+        KillTimer(window, 1);
+        std::longjmp(g_outsideThePurchase, 1);
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+vorn::win32::UniqueWindow PlayerWindow(WNDPROC procedure, const wchar_t* className) {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.lpszClassName = className;
+    EXPECT_NE(0, RegisterClassW(&windowClass));
+    return vorn::win32::UniqueWindow(CreateWindowExW(0, className, L"Player", WS_OVERLAPPEDWINDOW,
+                                                     0, 0, 300, 200, nullptr, nullptr, nullptr,
+                                                     nullptr));
+}
+
+// Left by longjmp, the purchase leaves its thread marked; a purchase from the same frame
+// is not inside it, and reaches the library.
+TEST(LeftPurchase, DoesNotBlockTheNextOneFromTheSameFrame) {
+    VORN_IN_FRESH_PROCESS();
+    Script({Vorn_Progress{1, 1}});
+    VornSimulator_SetBuyDelay(kWaitMs);  // pumps the thread's messages until left
+    const vorn::win32::UniqueWindow window = PlayerWindow(LeavingWindowProc, L"VornTestLeavingWindow");
+    ASSERT_TRUE(window);
+    ASSERT_NE(0u, SetTimer(window.get(), 1, 10, nullptr));
+    static volatile bool returned = false;  // kept across the longjmp
+    if (setjmp(g_outsideThePurchase) == 0) {
+        Service().BuyUpgrade(window.get());
+        returned = true;
+    }
+    ASSERT_FALSE(returned) << "the purchase returned instead of being left";
+    EXPECT_EQ(1u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
+    VornSimulator_SetBuyDelay(0);
+    EXPECT_TRUE(Service().BuyUpgrade(window.get()));
+    EXPECT_EQ(2u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
+}
+
+// With every TLS index taken before the first purchase, a nested purchase is still refused.
+TEST(NestedPurchaseWithoutTls, NeverReachesTheLibrary) {
+    VORN_IN_FRESH_PROCESS();
+    Script({Vorn_Progress{1, 1}});
+    VornSimulator_SetBuyDelay(300);
+    while (TlsAlloc() != TLS_OUT_OF_INDEXES) {
+    }
+    const vorn::win32::UniqueWindow window = PlayerWindow(BuyingWindowProc, L"VornTestBuyingWindow");
+    ASSERT_TRUE(window);
+    ASSERT_NE(0u, SetTimer(window.get(), 1, 10, nullptr));
+    EXPECT_TRUE(Service().BuyUpgrade(window.get()));
+    KillTimer(window.get(), 1);
+    EXPECT_FALSE(g_buyResults.empty()) << "the timer bought nothing during the purchase";
+    EXPECT_EQ(0, std::count(g_buyResults.begin(), g_buyResults.end(), true));
+    EXPECT_EQ(1u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
+}
 
 // --- A purchase library that misbehaves ----------------------------------------------------
 
