@@ -152,4 +152,18 @@ TEST(GetItems, PassesTheLibraryThroughAndCachesNothing) {
     EXPECT_EQ(3u, GetItemsCalls()) << "the selection asks the library itself";
 }
 
+// A store with no catalog leaves the caller's pointer as it was, as Vorn.h says, through
+// the simulator and through the DLL.
+TEST(GetItems, WithoutACatalogLeavesThePointerAsItWas) {
+    VORN_IN_FRESH_PROCESS();
+    VornSimulator_SetCatalog(nullptr, 7);
+    static const Vorn_CategoryNode sentinel = {};
+    const Vorn_CategoryNode* root = &sentinel;
+    EXPECT_EQ(7, VornService::Instance().GetItems(&root));
+    EXPECT_EQ(&sentinel, root);
+    root = &sentinel;
+    EXPECT_EQ(7, Vorn_GetItems(&root));
+    EXPECT_EQ(&sentinel, root);
+}
+
 }  // namespace

@@ -31,7 +31,8 @@ Vorn_Result __cdecl Vorn_GetItems(const Vorn_CategoryNode** out) {
     if (delayMs > 0) {
         Sleep(Scaled(delayMs));
     }
-    if (out != nullptr) {
+    // As Vorn.h has it: the root, or *out left as it was when there is no catalog.
+    if (out != nullptr && served != nullptr) {
         *out = served;
     }
     TraceLine("Vorn_GetItems", TraceFields()
