@@ -46,7 +46,7 @@ namespace Vorn
         public const string Dll = "VornService.dll";
 
         // The header's constants, under its names.
-        public const uint VORN_SERVICE_VERSION = 0x010201;  // 1.2.1, packed as GetVersion packs it
+        public const uint VORN_SERVICE_VERSION = 0x010300;  // 1.3.0, packed as GetVersion packs it
         public const string VORN_HWND_SLOT_NAME = "VornHWND";
         public const uint VORN_WM_UPGRADE_EVENT = 0x8059;    // wParam: the event code
         public const uint VORN_WM_UNSUPPORTED_TYPE = 0x805A;
@@ -57,6 +57,14 @@ namespace Vorn
         public const int VORN_POST_UNAVAILABLE = 4;
         public const int VORN_POST_FAILED = 5;
         public const int VORN_SERVICE_E_NO_STORE = unchecked((int)0x8007007E);
+        // What VornService_Purchase did (since 1.3.0).
+        public const int VORN_PURCHASE_BOUGHT = 1;
+        public const int VORN_PURCHASE_BOUGHT_NOT_INSTALLING = 2;
+        public const int VORN_PURCHASE_DECLINED = 3;
+        public const int VORN_PURCHASE_ALREADY_RUNNING = 4;
+        public const int VORN_PURCHASE_BAD_OWNER = 5;
+        public const int VORN_PURCHASE_NO_STORE = 6;
+        public const int VORN_PURCHASE_NO_OFFER = 7;
 
         // The host link. The two bool results are one byte (and the DLL sets all of EAX to
         // 0 or 1, so an int declaration reads the same); BOOL is four.
@@ -109,6 +117,10 @@ namespace Vorn
         // whole purchase and runs that thread's window procedures meanwhile.
         [DllImport(Dll, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int VornService_BuyUpgrade(IntPtr owner);  // Since 1.0.0
+        // The purchase with its outcome, one of VORN_PURCHASE_*; storeResult receives Vorn_Buy's
+        // result when it was called (C may pass null; C# always passes a variable).
+        [DllImport(Dll, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int VornService_Purchase(IntPtr owner, out int storeResult);  // Since 1.3.0
         [DllImport(Dll, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern uint VornService_GetStoreLoadError();  // Since 1.2.0
         [DllImport(Dll, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true, CharSet = CharSet.Unicode)]

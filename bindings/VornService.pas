@@ -34,7 +34,7 @@ const
   VornServiceDll = 'VornService.dll';
 
   { The header's constants, under its names. }
-  VORN_SERVICE_VERSION = $010201; { 1.2.1, packed as VornService_GetVersion packs it }
+  VORN_SERVICE_VERSION = $010300; { 1.3.0, packed as VornService_GetVersion packs it }
   VORN_HWND_SLOT_NAME = 'VornHWND';
   VORN_WM_UPGRADE_EVENT = $8059; { wParam: the event code }
   VORN_WM_UNSUPPORTED_TYPE = $805A;
@@ -45,9 +45,18 @@ const
   VORN_POST_UNAVAILABLE = 4;
   VORN_POST_FAILED = 5;
   VORN_SERVICE_E_NO_STORE = LongInt($8007007E);
+  { What VornService_Purchase did (since 1.3.0). }
+  VORN_PURCHASE_BOUGHT = 1;
+  VORN_PURCHASE_BOUGHT_NOT_INSTALLING = 2;
+  VORN_PURCHASE_DECLINED = 3;
+  VORN_PURCHASE_ALREADY_RUNNING = 4;
+  VORN_PURCHASE_BAD_OWNER = 5;
+  VORN_PURCHASE_NO_STORE = 6;
+  VORN_PURCHASE_NO_OFFER = 7;
 
 type
   Vorn_Result = LongInt;
+  PVorn_Result = ^Vorn_Result;
 
   { What the DLL knows of this process's installations. Set size to
     SizeOf(VornService_InstallState) before each call. }
@@ -94,6 +103,9 @@ function VornService_GetValue(Key: PWideChar): PWideChar; cdecl; external VornSe
 { On the UI thread, with the window that shows the offer as owner: it blocks for the whole
   purchase and runs that thread's window procedures meanwhile. }
 function VornService_BuyUpgrade(Owner: HWND): LongInt; cdecl; external VornServiceDll name 'VornService_BuyUpgrade'; { Since 1.0.0 }
+{ The purchase with its outcome, one of VORN_PURCHASE_*; StoreResult (nil allowed) receives
+  Vorn_Buy's result when it was called. }
+function VornService_Purchase(Owner: HWND; StoreResult: PVorn_Result): LongInt; cdecl; { Since 1.3.0 }
 function VornService_GetStoreLoadError: LongWord; cdecl; { Since 1.2.0 }
 function VornService_GetStorePath(Buffer: PWideChar; Capacity: LongWord): LongWord; cdecl; { Since 1.2.0 }
 function VornService_GetInstallState(State: PVornService_InstallState): LongInt; cdecl; external VornServiceDll name 'VornService_GetInstallState'; { Since 1.0.0 }
@@ -132,10 +144,11 @@ type
   TIntOfInt = function(Event: LongInt): LongInt; cdecl;
   TInt = function: LongInt; cdecl;
   TCardinal = function: LongWord; cdecl;
+  TPurchase = function(Owner: HWND; StoreResult: PVorn_Result): LongInt; cdecl;
 
 var
   ClearHwndEntry, PostUpgradeEventEntry, PostUnsupportedTypeEntry, GetVersionEntry,
-    GetStoreLoadErrorEntry, GetStorePathEntry: Pointer;
+    GetStoreLoadErrorEntry, GetStorePathEntry, PurchaseEntry: Pointer;
 
 function VornService_ClearHwnd(Wnd: HWND): LongInt; cdecl;
 begin
@@ -155,6 +168,11 @@ end;
 function VornService_GetVersion: LongWord; cdecl;
 begin
   Result := TCardinal(Resolve(GetVersionEntry, 'VornService_GetVersion', '1.1.0'))();
+end;
+
+function VornService_Purchase(Owner: HWND; StoreResult: PVorn_Result): LongInt; cdecl;
+begin
+  Result := TPurchase(Resolve(PurchaseEntry, 'VornService_Purchase', '1.3.0'))(Owner, StoreResult);
 end;
 
 function VornService_GetStoreLoadError: LongWord; cdecl;

@@ -155,7 +155,7 @@ endfunction()
 set(VORN_PASCAL_TYPES
   bool=Boolean BOOL=BOOL int32=LongInt uint32=LongWord result=Vorn_Result window=HWND
   text_buffer=PWideChar text=PWideChar install_state=PVornService_InstallState
-  "catalog_out=var Pointer")
+  "catalog_out=var Pointer" result_out=PVorn_Result)
 
 # vorn_signatures_pascal(TABLE OUT): the Pascal check. Each export is assigned to a
 # procedure variable of the table's type, which the compiler refuses when they differ; at

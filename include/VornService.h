@@ -103,9 +103,9 @@ extern "C" {
  * version no export is removed or renumbered, and each structure of the C interface keeps
  * its size field first. */
 #define VORN_SERVICE_VERSION_MAJOR 1
-#define VORN_SERVICE_VERSION_MINOR 2
-#define VORN_SERVICE_VERSION_PATCH 1
-#define VORN_SERVICE_VERSION_STRING "1.2.1"
+#define VORN_SERVICE_VERSION_MINOR 3
+#define VORN_SERVICE_VERSION_PATCH 0
+#define VORN_SERVICE_VERSION_STRING "1.3.0"
 /* A version packed as VornService_GetVersion returns it: major << 16 | minor << 8 | patch. */
 #define VORN_SERVICE_MAKE_VERSION(major, minor, patch) \
     (((uint32_t)(major) << 16) | ((uint32_t)(minor) << 8) | (uint32_t)(patch))
@@ -269,8 +269,34 @@ VORNSERVICE_API const wchar_t* __cdecl VornService_GetValue(const wchar_t* key);
  * nested. On success the progress is reset to 0 and a worker thread runs
  * Vorn_Install, whose callbacks store the percentage; VornService_GetInstallState tells
  * when and how each installation ended. The DLL is never unloaded before the process ends,
- * so a host may free it at any time, also from a window procedure that the purchase runs. */
+ * so a host may free it at any time, also from a window procedure that the purchase runs.
+ * It takes any owner: a window of another thread that pumps no messages makes the
+ * purchase wait for that thread for good (VornService_Purchase refuses such an owner). */
 VORNSERVICE_API int32_t __cdecl VornService_BuyUpgrade(HWND owner);
+
+/* Since 1.3.0. What VornService_Purchase did; never 0: compare with the names. */
+#define VORN_PURCHASE_BOUGHT 1                /* bought; its installation runs */
+#define VORN_PURCHASE_BOUGHT_NOT_INSTALLING 2 /* bought, but the worker could not start */
+#define VORN_PURCHASE_DECLINED 3              /* Vorn_Buy returned non-zero: declined or failed */
+#define VORN_PURCHASE_ALREADY_RUNNING 4       /* this thread is inside a purchase already */
+#define VORN_PURCHASE_BAD_OWNER 5             /* `owner` is no window, or another thread's */
+#define VORN_PURCHASE_NO_STORE 6              /* Vorn.dll cannot be had */
+#define VORN_PURCHASE_NO_OFFER 7              /* the catalog holds no offer */
+
+/* Since 1.3.0. Runs the purchase that VornService_BuyUpgrade runs, and says how it went:
+ * one of VORN_PURCHASE_*. It refuses in this order: a call made on a thread that is inside
+ * a purchase already (ALREADY_RUNNING: as BuyUpgrade refuses it, with the same guard, 64
+ * purchases at once at most) and an owner that is no window or a window of another thread
+ * (BAD_OWNER: Vorn_Buy's dialogs would wait for that thread; a null owner is accepted),
+ * both before any call into the store; then no usable Vorn.dll (NO_STORE, after the one
+ * load that any first call tries) and no offer (NO_OFFER, after Vorn_GetItems while no
+ * offer is cached). Then Vorn_Buy runs, blocking as BuyUpgrade does: a non-zero result is
+ * DECLINED (the library does not tell a "no" of the user's from a failure); zero is BOUGHT,
+ * with the progress reset to 0 and the installation started on a worker thread, or
+ * BOUGHT_NOT_INSTALLING when that thread could not be started. `storeResult`, which may be
+ * null, receives Vorn_Buy's result whenever it was called (0 when bought) and is left as it
+ * was otherwise. Both BOUGHT outcomes count as a purchase in VornService_InstallState. */
+VORNSERVICE_API int32_t __cdecl VornService_Purchase(HWND owner, Vorn_Result* storeResult);
 
 /* Since 1.2.0. Loads Vorn.dll if no call has tried yet, and says how that went: 0 when it
  * is loaded with every entry point, else the Win32 error of the attempt, for example 126

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "VornService.h"
+#include "purchase.h"
 #include "install_state.h"
 #include "offer_selection.h"
 #include "store_library.h"
@@ -81,6 +82,10 @@ int32_t __cdecl VornService_IsDiscounted(void) { return Service().IsDiscounted()
 const wchar_t* __cdecl VornService_GetValue(const wchar_t* key) { return Service().GetValue(key); }
 
 int32_t __cdecl VornService_BuyUpgrade(HWND owner) { return Service().BuyUpgrade(owner) ? 1 : 0; }
+
+int32_t __cdecl VornService_Purchase(HWND owner, Vorn_Result* storeResult) {
+    return vorn::service::Purchase(Service(), VornServiceCInterface::Offer, owner, true, storeResult);
+}
 
 uint32_t __cdecl VornService_GetStoreLoadError(void) { return vorn::service::Store().error; }
 

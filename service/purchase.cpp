@@ -2,6 +2,7 @@
 // The purchase and the background installation with its progress callback.
 #include "VornService.h"
 #include "install_state.h"
+#include "purchase.h"
 #include "purchase_marks.h"
 #include "store_library.h"
 #include "win32_owners.h"
@@ -77,23 +78,45 @@ private:
 
 }  // namespace
 
-bool VornService::BuyUpgrade(HWND owner) {
+namespace vorn::service {
+
+int32_t Purchase(VornService& service, const Vorn_Item* (*latestItem)(), HWND owner,
+                 bool refuseForeignOwner, Vorn_Result* storeResult) {
     const PurchaseOnThisThread purchase;
-    if (purchase.Entry() != vorn::service::PurchaseEntry::kEntered) {
-        return false;
+    if (purchase.Entry() != PurchaseEntry::kEntered) {
+        return VORN_PURCHASE_ALREADY_RUNNING;
     }
-    const Vorn_Item* item = _GetLatestItem();
+    if (refuseForeignOwner && owner != nullptr &&
+        (!IsWindow(owner) || GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId())) {
+        return VORN_PURCHASE_BAD_OWNER;
+    }
+    if (!Store().Usable()) {
+        return VORN_PURCHASE_NO_STORE;
+    }
+    const Vorn_Item* item = latestItem();
     if (item == nullptr) {
-        return false;
+        return VORN_PURCHASE_NO_OFFER;
     }
-    // An offer was found, so the library is bound.
-    if (vorn::service::Store().Vorn_Buy(owner, item->id, 0) != VORN_OK) {
-        return false;
+    const Vorn_Result result = Store().Vorn_Buy(owner, item->id, 0);
+    if (storeResult != nullptr) {
+        *storeResult = result;
     }
-    SetDownloadProgress(0);
-    vorn::service::CountInstallStarting();
+    if (result != VORN_OK) {
+        return VORN_PURCHASE_DECLINED;
+    }
+    service.SetDownloadProgress(0);
+    CountInstallStarting();
     if (!StartInstallWorker(item)) {
-        vorn::service::CountInstallNotStarted();
+        CountInstallNotStarted();
+        return VORN_PURCHASE_BOUGHT_NOT_INSTALLING;
     }
-    return true;
+    return VORN_PURCHASE_BOUGHT;
+}
+
+}  // namespace vorn::service
+
+bool VornService::BuyUpgrade(HWND owner) {
+    const int32_t outcome = vorn::service::Purchase(
+        *this, [] { return Instance()._GetLatestItem(); }, owner, false, nullptr);
+    return outcome == VORN_PURCHASE_BOUGHT || outcome == VORN_PURCHASE_BOUGHT_NOT_INSTALLING;
 }

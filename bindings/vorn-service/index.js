@@ -14,6 +14,7 @@
 //     DLL refuses it;
 //   - VornService_GetItems() returns { result, root }, root the catalog's address as
 //     koffi gives it (null when the DLL wrote none);
+//   - VornService_Purchase(owner) returns { outcome, storeResult };
 //   - windows are numbers (Electron: win.getNativeWindowHandle().readUInt32LE(0)), and the
 //     bool and BOOL results are booleans.
 //
@@ -62,6 +63,7 @@ const declarations = [
   ['VornService_IsDiscounted', '1.0.0', 'int32_t', []],
   ['VornService_GetValue', '1.0.0', 'const char16_t *', ['const char16_t *']],
   ['VornService_BuyUpgrade', '1.0.0', 'int32_t', ['uintptr_t']],
+  ['VornService_Purchase', '1.3.0', 'int32_t', ['uintptr_t', koffi.out(koffi.pointer('int32_t'))]],
   ['VornService_GetStoreLoadError', '1.2.0', 'uint32_t', []],
   ['VornService_GetStorePath', '1.2.0', 'uint32_t', ['uint16_t *', 'uint32_t']],
   ['VornService_GetInstallState', '1.0.0', 'int32_t', [koffi.inout(koffi.pointer(InstallState))]],
@@ -115,7 +117,7 @@ function text(name) {
 
 module.exports = {
   // The header's constants, under its names.
-  VORN_SERVICE_VERSION: 0x010201, // 1.2.1, packed as VornService_GetVersion packs it
+  VORN_SERVICE_VERSION: 0x010300, // 1.3.0, packed as VornService_GetVersion packs it
   VORN_HWND_SLOT_NAME: 'VornHWND',
   VORN_WM_UPGRADE_EVENT: 0x8059, // wParam: the event code
   VORN_WM_UNSUPPORTED_TYPE: 0x805a,
@@ -126,6 +128,14 @@ module.exports = {
   VORN_POST_UNAVAILABLE: 4,
   VORN_POST_FAILED: 5,
   VORN_SERVICE_E_NO_STORE: 0x8007007e | 0,
+  // What VornService_Purchase did (since 1.3.0).
+  VORN_PURCHASE_BOUGHT: 1,
+  VORN_PURCHASE_BOUGHT_NOT_INSTALLING: 2,
+  VORN_PURCHASE_DECLINED: 3,
+  VORN_PURCHASE_ALREADY_RUNNING: 4,
+  VORN_PURCHASE_BAD_OWNER: 5,
+  VORN_PURCHASE_NO_STORE: 6,
+  VORN_PURCHASE_NO_OFFER: 7,
 
   load,
   declarations,
@@ -159,6 +169,13 @@ module.exports = {
   // On the UI thread, with the window that shows the offer as owner: it blocks for the
   // whole purchase and runs that thread's window procedures meanwhile.
   VornService_BuyUpgrade: (owner) => entry('VornService_BuyUpgrade')(owner),
+  // The purchase with its outcome: { outcome, storeResult }, outcome one of VORN_PURCHASE_*,
+  // storeResult Vorn_Buy's result when it was called, else null.
+  VornService_Purchase: (owner) => {
+    const storeResult = [null];
+    const outcome = entry('VornService_Purchase')(owner, storeResult);
+    return { outcome, storeResult: storeResult[0] };
+  },
   VornService_GetStoreLoadError: () => entry('VornService_GetStoreLoadError')(),
   VornService_GetStorePath: () => text('VornService_GetStorePath'),
   VornService_GetInstallState: () => {

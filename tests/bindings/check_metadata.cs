@@ -42,6 +42,7 @@ public static class CheckMetadata
                        (type == typeof(string) && marshal != null && marshal.Value == UnmanagedType.LPWStr);
             case "install_state": return type.IsByRef && type.GetElementType().Name == "VornService_InstallState";
             case "catalog_out": return type == typeof(IntPtr).MakeByRefType();
+            case "result_out": return type == typeof(int).MakeByRefType();
             default: return false;
         }
     }

@@ -25,6 +25,7 @@ const allowed = {
   text: ['const char16_t *', 'char16_t *', 'str16'],
   install_state: ['VornService_InstallState *'],
   catalog_out: ['void **'],
+  result_out: ['int32_t *', 'int *'],
 };
 
 function typeName(type) {

@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     wchar_t path[1024];
     Vorn_CategoryNode* root = (Vorn_CategoryNode*)(uintptr_t)0x5EED;
     Vorn_Result items;
+    Vorn_Result bought = 0x5EED;
+    int32_t outcome;
     if (argc > 1) {
         MultiByteToWideChar(CP_UTF8, 0, argv[1], -1, path, 1024);
         printf("host-loaded=%d\n", LoadLibraryW(path) != NULL);
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
     printf("items=0x%08X %s\n", (unsigned)items,
            root == (Vorn_CategoryNode*)(uintptr_t)0x5EED ? "untouched" : "set");
     printf("buy=%d\n", (int)VornService_BuyUpgrade(NULL));
+    outcome = VornService_Purchase(NULL, &bought);
+    printf("purchase=%d %s\n", (int)outcome, bought == 0x5EED ? "untouched" : "set");
     printf("loaded=%d\n", GetModuleHandleW(L"Vorn.dll") != NULL);
     printf("init=%d noupsell=%d\n", (int)VornService_InitVorn(), (int)IsNoUpsell());
     printf("notified=%d\n", NotificationArrives());

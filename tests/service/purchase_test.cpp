@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "VornService.h"
@@ -409,6 +410,133 @@ TEST(InstallOutcome, AWorkerThatCannotStartIsCounted) {
     EXPECT_EQ(0u, state.running);
     EXPECT_EQ(0u, state.ended);
     EXPECT_EQ(0u, VornSimulator_CallCount(VORN_SIMULATOR_INSTALL));
+}
+
+// --- VornService_Purchase: what happened, by name ------------------------------------------
+
+// How a case sets the purchase up before it calls VornService_Purchase(owner).
+enum class Setup {
+    kApproves,           // the sample offer, approved
+    kDeclines,           // Vorn_Buy answers 0x2A
+    kNoOffer,            // a catalog without an upgrade
+    kNoThread,           // approved, but no worker thread can be started
+    kForeignOwner,       // the owner is a window of another thread
+    kNoWindow,           // the owner is a handle that is no window
+    kForeignOwnerNoOffer // both, to show which refusal comes first
+};
+
+struct OutcomeCase {
+    const char* name;
+    Setup setup;
+    int32_t outcome;
+    bool storeCalled;          // Vorn_Buy was called, and *storeResult set
+    Vorn_Result storeResult;   // then, its value
+    uint32_t purchases;        // counted in the installation state
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
+// A window of a thread of its own, which lives until the process ends.
+HWND ForeignWindow() {
+    std::atomic<HWND> window{nullptr};
+    std::thread([&window] {
+        window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 nullptr, nullptr);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        }
+    }).detach();
+    vorn::test::WaitUntil([&window] { return window.load() != nullptr; });
+    return window.load();
+}
+
+class PurchaseOutcome : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(PurchaseOutcome, SaysWhatHappened) {
+    VORN_IN_FRESH_PROCESS();
+    const OutcomeCase& c = GetParam();
+    HWND owner = nullptr;
+    switch (c.setup) {
+    case Setup::kApproves:
+    case Setup::kDeclines:
+    case Setup::kNoThread:
+    case Setup::kForeignOwner:
+    case Setup::kNoWindow:
+        Script({Vorn_Progress{1, 1}});
+        break;
+    case Setup::kNoOffer:
+    case Setup::kForeignOwnerNoOffer:
+        VornSimulator_SetCatalog(nullptr, 0);
+        break;
+    }
+    if (c.setup == Setup::kDeclines) {
+        VornSimulator_SetBuyResult(0x2A);
+    }
+    if (c.setup == Setup::kNoThread) {
+        ASSERT_NE(nullptr, vorn::test::PatchImport(GetModuleHandleW(L"VornService.dll"), "kernel32.dll",
+                                                   "CreateThread", reinterpret_cast<void*>(&RefuseThread)));
+    }
+    if (c.setup == Setup::kForeignOwner || c.setup == Setup::kForeignOwnerNoOffer) {
+        owner = ForeignWindow();
+        ASSERT_NE(nullptr, owner);
+    }
+    if (c.setup == Setup::kNoWindow) {
+        owner = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FF0));
+        ASSERT_FALSE(IsWindow(owner));
+    }
+    Vorn_Result storeResult = 0x5EED;
+    EXPECT_EQ(c.outcome, VornService_Purchase(owner, &storeResult));
+    EXPECT_EQ(c.storeCalled ? 1u : 0u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
+    EXPECT_EQ(c.storeCalled ? c.storeResult : 0x5EED, storeResult);
+    EXPECT_EQ(c.purchases, InstallState().purchases);
+    // A null storeResult is accepted.
+    if (c.outcome != VORN_PURCHASE_BOUGHT_NOT_INSTALLING) {
+        EXPECT_EQ(c.outcome == VORN_PURCHASE_BOUGHT ? VORN_PURCHASE_BOUGHT : c.outcome,
+                  VornService_Purchase(owner, nullptr));
+    }
+}
+
+const OutcomeCase kOutcomes[] = {
+    {"Bought", Setup::kApproves, VORN_PURCHASE_BOUGHT, true, VORN_OK, 1},
+    {"Declined", Setup::kDeclines, VORN_PURCHASE_DECLINED, true, 0x2A, 0},
+    {"NoOffer", Setup::kNoOffer, VORN_PURCHASE_NO_OFFER, false, 0, 0},
+    {"BoughtNotInstalling", Setup::kNoThread, VORN_PURCHASE_BOUGHT_NOT_INSTALLING, true, VORN_OK, 1},
+    {"ForeignOwner", Setup::kForeignOwner, VORN_PURCHASE_BAD_OWNER, false, 0, 0},
+    {"OwnerIsNoWindow", Setup::kNoWindow, VORN_PURCHASE_BAD_OWNER, false, 0, 0},
+    {"BadOwnerComesBeforeNoOffer", Setup::kForeignOwnerNoOffer, VORN_PURCHASE_BAD_OWNER, false, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PurchaseOutcome, ::testing::ValuesIn(kOutcomes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A purchase made from a window procedure that the purchase runs: ALREADY_RUNNING, without
+// a call into the store, and that comes before a bad owner.
+std::vector<int32_t> g_nestedOutcomes;
+
+LRESULT CALLBACK NestingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER) {
+        KillTimer(window, 1);
+        g_nestedOutcomes.push_back(VornService_Purchase(window, nullptr));
+        g_nestedOutcomes.push_back(
+            VornService_Purchase(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FF0)), nullptr));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(PurchaseOutcomeNested, IsAlreadyRunningBeforeAnyOtherRefusal) {
+    VORN_IN_FRESH_PROCESS();
+    Script({Vorn_Progress{1, 1}});
+    VornSimulator_SetBuyDelay(300);
+    const vorn::win32::UniqueWindow window = PlayerWindow(NestingWindowProc, L"VornTestNestingWindow");
+    ASSERT_TRUE(window);
+    ASSERT_NE(0u, SetTimer(window.get(), 1, 10, nullptr));
+    Vorn_Result storeResult = 0x5EED;
+    EXPECT_EQ(VORN_PURCHASE_BOUGHT, VornService_Purchase(window.get(), &storeResult));
+    EXPECT_EQ(VORN_OK, storeResult);
+    EXPECT_EQ((std::vector<int32_t>{VORN_PURCHASE_ALREADY_RUNNING, VORN_PURCHASE_ALREADY_RUNNING}),
+              g_nestedOutcomes);
+    EXPECT_EQ(1u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
 }
 
 TEST(InstallOutcome, IsRefusedToANullOrShortStructure) {
