@@ -57,6 +57,7 @@ namespace Vorn
         public const int VORN_POST_UNAVAILABLE = 4;
         public const int VORN_POST_FAILED = 5;
         public const int VORN_SERVICE_E_NO_STORE = unchecked((int)0x8007007E);
+        public const int VORN_SERVICE_E_POINTER = unchecked((int)0x80004003);  // GetItems without a root to fill
         // What VornService_Purchase did (since 1.3.0).
         public const int VORN_PURCHASE_BOUGHT = 1;
         public const int VORN_PURCHASE_BOUGHT_NOT_INSTALLING = 2;
@@ -121,6 +122,10 @@ namespace Vorn
         // result when it was called (C may pass null; C# always passes a variable).
         [DllImport(Dll, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int VornService_Purchase(IntPtr owner, out int storeResult);  // Since 1.3.0
+        // The result of the offer queries' latest Vorn_GetItems: 0 with no offer is "no offer",
+        // non-zero "the store answered with an error".
+        [DllImport(Dll, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int VornService_GetCatalogResult();  // Since 1.3.0
         [DllImport(Dll, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern uint VornService_GetStoreLoadError();  // Since 1.2.0
         [DllImport(Dll, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true, CharSet = CharSet.Unicode)]

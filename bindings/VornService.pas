@@ -45,6 +45,7 @@ const
   VORN_POST_UNAVAILABLE = 4;
   VORN_POST_FAILED = 5;
   VORN_SERVICE_E_NO_STORE = LongInt($8007007E);
+  VORN_SERVICE_E_POINTER = LongInt($80004003); { GetItems without a root to fill }
   { What VornService_Purchase did (since 1.3.0). }
   VORN_PURCHASE_BOUGHT = 1;
   VORN_PURCHASE_BOUGHT_NOT_INSTALLING = 2;
@@ -106,6 +107,9 @@ function VornService_BuyUpgrade(Owner: HWND): LongInt; cdecl; external VornServi
 { The purchase with its outcome, one of VORN_PURCHASE_*; StoreResult (nil allowed) receives
   Vorn_Buy's result when it was called. }
 function VornService_Purchase(Owner: HWND; StoreResult: PVorn_Result): LongInt; cdecl; { Since 1.3.0 }
+{ The result of the offer queries' latest Vorn_GetItems: 0 with no offer is "no offer",
+  non-zero "the store answered with an error". }
+function VornService_GetCatalogResult: Vorn_Result; cdecl; { Since 1.3.0 }
 function VornService_GetStoreLoadError: LongWord; cdecl; { Since 1.2.0 }
 function VornService_GetStorePath(Buffer: PWideChar; Capacity: LongWord): LongWord; cdecl; { Since 1.2.0 }
 function VornService_GetInstallState(State: PVornService_InstallState): LongInt; cdecl; external VornServiceDll name 'VornService_GetInstallState'; { Since 1.0.0 }
@@ -145,10 +149,11 @@ type
   TInt = function: LongInt; cdecl;
   TCardinal = function: LongWord; cdecl;
   TPurchase = function(Owner: HWND; StoreResult: PVorn_Result): LongInt; cdecl;
+  TResult = function: Vorn_Result; cdecl;
 
 var
   ClearHwndEntry, PostUpgradeEventEntry, PostUnsupportedTypeEntry, GetVersionEntry,
-    GetStoreLoadErrorEntry, GetStorePathEntry, PurchaseEntry: Pointer;
+    GetStoreLoadErrorEntry, GetStorePathEntry, PurchaseEntry, GetCatalogResultEntry: Pointer;
 
 function VornService_ClearHwnd(Wnd: HWND): LongInt; cdecl;
 begin
@@ -173,6 +178,11 @@ end;
 function VornService_Purchase(Owner: HWND; StoreResult: PVorn_Result): LongInt; cdecl;
 begin
   Result := TPurchase(Resolve(PurchaseEntry, 'VornService_Purchase', '1.3.0'))(Owner, StoreResult);
+end;
+
+function VornService_GetCatalogResult: Vorn_Result; cdecl;
+begin
+  Result := TResult(Resolve(GetCatalogResultEntry, 'VornService_GetCatalogResult', '1.3.0'))();
 end;
 
 function VornService_GetStoreLoadError: LongWord; cdecl;

@@ -225,11 +225,24 @@ VORNSERVICE_API void __cdecl VornService_SetDownloadProgress(int32_t progress);
  * HRESULT of a missing module. */
 #define VORN_SERVICE_E_NO_STORE ((Vorn_Result)0x8007007E)
 
+/* What VornService_GetItems returns for a null `out` (since 1.3.0): E_POINTER. */
+#define VORN_SERVICE_E_POINTER ((Vorn_Result)0x80004003)
+
 /* Since 1.0.0. Calls Vorn_GetItems(out) and returns its result unchanged; caches nothing.
  * The catalog is Vorn.dll's, read-only, and stays valid for the life of the process:
  * Vorn.dll is never unloaded before the process ends. Without a usable Vorn.dll:
- * VORN_SERVICE_E_NO_STORE, and *out is left as it was. */
+ * VORN_SERVICE_E_NO_STORE, and *out is left as it was. Since 1.3.0 a null `out` returns
+ * VORN_SERVICE_E_POINTER and calls nothing (1.0-1.2 passed the null on to Vorn_GetItems);
+ * the class's GetItems members still pass it on. */
 VORNSERVICE_API Vorn_Result __cdecl VornService_GetItems(Vorn_CategoryNode** out);
+
+/* Since 1.3.0. The result of the latest Vorn_GetItems that the offer queries made, as the
+ * library gave it (host calls of VornService_GetItems do not count); while no offer is
+ * cached, it asks the store first, as an offer query does. VORN_SERVICE_E_NO_STORE without
+ * a usable Vorn.dll. The offer queries look at the catalog, never at this result (an offer
+ * found wins over any code): it lets a host tell "no offer" (HasOffer 0, this 0) from "the
+ * store answered with an error" (HasOffer 0, this non-zero). */
+VORNSERVICE_API Vorn_Result __cdecl VornService_GetCatalogResult(void);
 
 /*
  * The offer: among the catalog's categories named "VersionUpgrade" (exact UTF-16 match),
@@ -366,10 +379,11 @@ public:
     /* VornService_SetDownloadProgress. */
     void SetDownloadProgress(int32_t progress);
 
-    /* VornService_GetItems. */
+    /* VornService_GetItems, except for a null `out`, which this member passes on to
+     * Vorn_GetItems as 1.0 did (the C export refuses it since 1.3.0). */
     Vorn_Result GetItems(Vorn_CategoryNode** out);
-    /* VornService_GetItems through a pointer to const, which is how the catalog is to be
-     * read: the memory is Vorn.dll's and read-only. */
+    /* The member above through a pointer to const, which is how the catalog is to be
+     * read: the memory is Vorn.dll's and read-only. A null `out` is passed on likewise. */
     Vorn_Result GetItems(const Vorn_CategoryNode** out);
 
     /* VornService_GetPrice, as a std::wstring. */

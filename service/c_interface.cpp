@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "VornService.h"
+#include "catalog.h"
 #include "purchase.h"
 #include "install_state.h"
 #include "offer_selection.h"
@@ -65,7 +66,14 @@ void __cdecl VornService_SetDownloadProgress(int32_t progress) {
     Service().SetDownloadProgress(progress);
 }
 
-Vorn_Result __cdecl VornService_GetItems(Vorn_CategoryNode** out) { return Service().GetItems(out); }
+Vorn_Result __cdecl VornService_GetItems(Vorn_CategoryNode** out) {
+    return out != nullptr ? Service().GetItems(out) : VORN_SERVICE_E_POINTER;
+}
+
+Vorn_Result __cdecl VornService_GetCatalogResult(void) {
+    VornServiceCInterface::Offer();  // asks the store, as an offer query does, while no offer is cached
+    return vorn::service::CatalogResult();
+}
 
 uint32_t __cdecl VornService_GetPrice(wchar_t* buffer, uint32_t capacity) {
     return CopyOut(vorn::service::CurrentPrice(VornServiceCInterface::Offer()), buffer, capacity);

@@ -4,6 +4,7 @@
 // Catalog memory belongs to Vorn.dll and is only read here; the rule that picks the offer
 // is offer_selection's.
 #include "VornService.h"
+#include "catalog.h"
 #include "offer_selection.h"
 #include "store_library.h"
 
@@ -26,6 +27,9 @@ Vorn_Result VornService::GetItems(const Vorn_CategoryNode** out) {
 
 namespace {
 
+// What the latest Vorn_GetItems of an offer query returned (VornService_GetCatalogResult).
+std::atomic<Vorn_Result> g_catalogResult{VORN_SERVICE_E_NO_STORE};
+
 // The first selection, out of line: its frame holds the catalog's root, whose address goes
 // to the library, and so the stack protector's check, which the cached offer's path that
 // every query takes need not pay.
@@ -36,7 +40,7 @@ __attribute__((noinline)) const Vorn_Item* SelectAndPublish(std::atomic<const Vo
         return nullptr;
     }
     const Vorn_CategoryNode* root = nullptr;
-    store.Vorn_GetItems(&root);
+    g_catalogResult.store(store.Vorn_GetItems(&root));
     // The walk keeps its best candidate to itself and only the offer is published, so that
     // a caller on another thread never sees a lower-numbered candidate; the first offer
     // published stays for the life of the process.
@@ -49,6 +53,12 @@ __attribute__((noinline)) const Vorn_Item* SelectAndPublish(std::atomic<const Vo
 }
 
 }  // namespace
+
+namespace vorn::service {
+
+Vorn_Result CatalogResult() { return g_catalogResult.load(); }
+
+}  // namespace vorn::service
 
 const Vorn_Item* VornService::_GetLatestItem() {
     const Vorn_Item* cached = _latestItem.load();

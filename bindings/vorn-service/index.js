@@ -64,6 +64,7 @@ const declarations = [
   ['VornService_GetValue', '1.0.0', 'const char16_t *', ['const char16_t *']],
   ['VornService_BuyUpgrade', '1.0.0', 'int32_t', ['uintptr_t']],
   ['VornService_Purchase', '1.3.0', 'int32_t', ['uintptr_t', koffi.out(koffi.pointer('int32_t'))]],
+  ['VornService_GetCatalogResult', '1.3.0', 'int32_t', []],
   ['VornService_GetStoreLoadError', '1.2.0', 'uint32_t', []],
   ['VornService_GetStorePath', '1.2.0', 'uint32_t', ['uint16_t *', 'uint32_t']],
   ['VornService_GetInstallState', '1.0.0', 'int32_t', [koffi.inout(koffi.pointer(InstallState))]],
@@ -128,6 +129,7 @@ module.exports = {
   VORN_POST_UNAVAILABLE: 4,
   VORN_POST_FAILED: 5,
   VORN_SERVICE_E_NO_STORE: 0x8007007e | 0,
+  VORN_SERVICE_E_POINTER: 0x80004003 | 0, // GetItems without a root to fill
   // What VornService_Purchase did (since 1.3.0).
   VORN_PURCHASE_BOUGHT: 1,
   VORN_PURCHASE_BOUGHT_NOT_INSTALLING: 2,
@@ -176,6 +178,8 @@ module.exports = {
     const outcome = entry('VornService_Purchase')(owner, storeResult);
     return { outcome, storeResult: storeResult[0] };
   },
+  // 0 with no offer is "no offer", non-zero "the store answered with an error".
+  VornService_GetCatalogResult: () => entry('VornService_GetCatalogResult')(),
   VornService_GetStoreLoadError: () => entry('VornService_GetStoreLoadError')(),
   VornService_GetStorePath: () => text('VornService_GetStorePath'),
   VornService_GetInstallState: () => {

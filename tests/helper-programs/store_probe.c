@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     printf("price=%u\n", (unsigned)VornService_GetPrice(NULL, 0));
     PrintText("title", VornService_GetValue(L"title"));
     printf("discounted=%d\n", (int)VornService_IsDiscounted());
+    printf("catalog=0x%08X\n", (unsigned)VornService_GetCatalogResult());
     items = VornService_GetItems(&root);
     printf("items=0x%08X %s\n", (unsigned)items,
            root == (Vorn_CategoryNode*)(uintptr_t)0x5EED ? "untouched" : "set");

@@ -152,6 +152,59 @@ TEST(GetItems, PassesTheLibraryThroughAndCachesNothing) {
     EXPECT_EQ(3u, GetItemsCalls()) << "the selection asks the library itself";
 }
 
+// A null `out`: the C export refuses it and calls nothing; the class passes it on, as 1.0 did.
+TEST(GetItems, RefusesANullOutInTheCInterfaceOnly) {
+    VORN_IN_FRESH_PROCESS();
+    Serve({{kUpgrades, {TitledItem(1, L"Quillo Pro 12")}}}, 0x1234);
+    EXPECT_EQ(VORN_SERVICE_E_POINTER, VornService_GetItems(nullptr));
+    EXPECT_EQ(0u, GetItemsCalls());
+    EXPECT_EQ(0x1234, VornService::Instance().GetItems(static_cast<Vorn_CategoryNode**>(nullptr)));
+    EXPECT_EQ(1u, GetItemsCalls());
+}
+
+// --- What the store answered: no offer, or an error -----------------------------------------
+
+struct CatalogResultCase {
+    const char* name;
+    bool withOffer;
+    bool withCatalog;
+    Vorn_Result result;
+};
+
+void PrintTo(const CatalogResultCase& c, std::ostream* os) { *os << c.name; }
+
+class CatalogResult : public ::testing::TestWithParam<CatalogResultCase> {};
+
+TEST_P(CatalogResult, TellsNoOfferFromAStoreError) {
+    VORN_IN_FRESH_PROCESS();
+    const CatalogResultCase& c = GetParam();
+    static const Catalog withOffer({{kUpgrades, {TitledItem(1, L"Quillo Pro 12", L"$1")}}});
+    static const Catalog withoutOffer({{kUpgrades, {TitledItem(1, L"Quillo Standard 12", L"$1")}}});
+    VornSimulator_SetCatalog(!c.withCatalog ? nullptr : c.withOffer ? withOffer.root() : withoutOffer.root(),
+                             c.result);
+    // Asked first, it asks the store itself, as an offer query does.
+    EXPECT_EQ(c.result, VornService_GetCatalogResult());
+    EXPECT_EQ(1u, GetItemsCalls());
+    EXPECT_EQ(c.withOffer ? 1 : 0, VornService_HasOffer());
+    EXPECT_EQ(c.result, VornService_GetCatalogResult());
+    // A host's own GetItems does not count: with an offer cached the answer stays; without
+    // one, the next offer query (this call) asks the store again.
+    VornSimulator_SetCatalog(nullptr, 0x77);
+    const Vorn_CategoryNode* root = nullptr;
+    VornService::Instance().GetItems(&root);
+    EXPECT_EQ(c.withOffer ? c.result : 0x77, VornService_GetCatalogResult());
+}
+
+const CatalogResultCase kCatalogResults[] = {
+    {"OfferFound", true, true, 0},
+    {"OfferDespiteAnError", true, true, 0x1234},
+    {"NoOffer", false, true, 0},
+    {"StoreErrorWithoutCatalog", false, false, 7},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CatalogResult, ::testing::ValuesIn(kCatalogResults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A store with no catalog leaves the caller's pointer as it was, as Vorn.h says, through
 // the simulator and through the DLL.
 TEST(GetItems, WithoutACatalogLeavesThePointerAsItWas) {

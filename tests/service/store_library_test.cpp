@@ -34,10 +34,10 @@ std::string Expected(const StoreSituation& s) {
     lines += "error=" + s.error + "\n";
     lines += "path=" + (s.pathEnd.empty() ? std::string() : "*" + s.pathEnd) + "\n";
     if (s.offer) {
-        lines += "price=6\ntitle=Quillo Pro 12\ndiscounted=1\nitems=0x00000000 set\nbuy=1\n"
+        lines += "price=6\ntitle=Quillo Pro 12\ndiscounted=1\ncatalog=0x00000000\nitems=0x00000000 set\nbuy=1\n"
                  "purchase=1 set\nloaded=1\n";
     } else {
-        lines += "price=0\ntitle=(null)\ndiscounted=0\nitems=0x8007007E untouched\nbuy=0\n"
+        lines += "price=0\ntitle=(null)\ndiscounted=0\ncatalog=0x8007007E\nitems=0x8007007E untouched\nbuy=0\n"
                  "purchase=6 untouched\nloaded=0\n";
     }
     return lines + "init=200 noupsell=1\nnotified=1\n";
