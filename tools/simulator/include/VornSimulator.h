@@ -122,6 +122,12 @@ VORN_API void __cdecl VornSimulator_SetGetItemsDelay(uint32_t delayMs);
  * VornSimulator_SetInstallScript sets it back to never. */
 VORN_API void __cdecl VornSimulator_SetInstallStopAfter(uint32_t records);
 
+/* Since 1.3.0. With `hold`, the installation script in force makes its records and then
+ * waits for VornSimulator_ReleaseInstalls before Vorn_Install returns, as a library that
+ * finishes its work after its last record does. VornSimulator_SetInstallScript sets it back
+ * to false. */
+VORN_API void __cdecl VornSimulator_SetInstallReturnHold(bool hold);
+
 /* At process exit, once the DLLs that use the simulator have gone, writes its call counts
  * to the file `path` (replaced), one line per entry point: "Vorn_GetItems 2" and so on.
  * The last path given counts; null writes nothing. */

@@ -12,6 +12,21 @@
 
 using namespace vorn::simulator;
 
+namespace {
+
+// Changes the installation script in force, if any.
+template <typename Change>
+void ChangeScript(Change change) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    TakeControl(state);
+    if (state.script) {
+        change(*state.script);
+    }
+}
+
+}  // namespace
+
 extern "C" {
 
 void __cdecl VornSimulator_Reset(void) {
@@ -91,12 +106,11 @@ void __cdecl VornSimulator_SetGetItemsDelay(uint32_t delayMs) {
 }
 
 void __cdecl VornSimulator_SetInstallStopAfter(uint32_t records) {
-    State& state = TheState();
-    Lock lock(state.mutex);
-    TakeControl(state);
-    if (state.script) {
-        state.script->stopAfter = records;
-    }
+    ChangeScript([records](Script& script) { script.stopAfter = records; });
+}
+
+void __cdecl VornSimulator_SetInstallReturnHold(bool hold) {
+    ChangeScript([hold](Script& script) { script.holdReturn = hold; });
 }
 
 void __cdecl VornSimulator_WriteCallCountsAtExit(const wchar_t* path) {

@@ -212,6 +212,9 @@ void RunScript(const Script& script, Vorn_ProgressCallback callback, void* scrat
         }
     }
     Lock lock(state.mutex);
+    if (script.holdReturn) {
+        state.changed.wait(lock, [&] { return state.released; });
+    }
     ++state.installsDone;
     state.changed.notify_all();
 }

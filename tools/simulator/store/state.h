@@ -29,6 +29,7 @@ struct Script {
     bool waitForRelease = false;
     uint32_t stepDelayMs = 0;
     uint32_t stopAfter = kNoStop;  // records made before the installation stops
+    bool holdReturn = false;       // after the records, wait for the release to return
     Vorn_Result result = VORN_OK;
 };
 
