@@ -41,6 +41,27 @@ namespace Vorn
         }
     }
 
+    // The latest installation of this process (since 1.3.0). Make it with Create().
+    [StructLayout(LayoutKind.Sequential)]
+    public struct VornService_Installation
+    {
+        public uint size;
+        public int state;
+        public int percent;
+        public uint done;
+        public uint total;
+        public int result;
+        public uint attempts;
+        public uint msSinceLastEvent;
+
+        public static VornService_Installation Create()
+        {
+            var installation = new VornService_Installation();
+            installation.size = (uint)Marshal.SizeOf(typeof(VornService_Installation));
+            return installation;
+        }
+    }
+
     public static class VornService
     {
         public const string Dll = "VornService.dll";
@@ -66,6 +87,13 @@ namespace Vorn
         public const int VORN_PURCHASE_BAD_OWNER = 5;
         public const int VORN_PURCHASE_NO_STORE = 6;
         public const int VORN_PURCHASE_NO_OFFER = 7;
+        // The states of VornService_Installation (since 1.3.0).
+        public const int VORN_INSTALL_NONE = 0;
+        public const int VORN_INSTALL_RUNNING = 1;
+        public const int VORN_INSTALL_FINISHING = 2;
+        public const int VORN_INSTALL_INSTALLED = 3;
+        public const int VORN_INSTALL_STOPPED = 4;
+        public const int VORN_INSTALL_NOT_STARTED = 5;
 
         // The host link. The two bool results are one byte (and the DLL sets all of EAX to
         // 0 or 1, so an int declaration reads the same); BOOL is four.
@@ -132,6 +160,11 @@ namespace Vorn
         public static extern uint VornService_GetStorePath([Out] char[] buffer, uint capacity);  // Since 1.2.0
         [DllImport(Dll, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int VornService_GetInstallState(ref VornService_InstallState state);  // Since 1.0.0
+        [DllImport(Dll, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int VornService_GetInstallation(ref VornService_Installation installation);  // Since 1.3.0
+        // Runs the stopped installation again: 1 when it started.
+        [DllImport(Dll, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern int VornService_InstallAgain();  // Since 1.3.0
 
         // A text function's (buffer, capacity) pair.
         public delegate uint TextFunction(char[] buffer, uint capacity);

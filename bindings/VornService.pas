@@ -54,6 +54,13 @@ const
   VORN_PURCHASE_BAD_OWNER = 5;
   VORN_PURCHASE_NO_STORE = 6;
   VORN_PURCHASE_NO_OFFER = 7;
+  { The states of VornService_Installation (since 1.3.0). }
+  VORN_INSTALL_NONE = 0;
+  VORN_INSTALL_RUNNING = 1;
+  VORN_INSTALL_FINISHING = 2;
+  VORN_INSTALL_INSTALLED = 3;
+  VORN_INSTALL_STOPPED = 4;
+  VORN_INSTALL_NOT_STARTED = 5;
 
 type
   Vorn_Result = LongInt;
@@ -70,6 +77,20 @@ type
     lastResult: Vorn_Result;
   end;
   PVornService_InstallState = ^VornService_InstallState;
+
+  { The latest installation of this process (since 1.3.0). Set size to
+    SizeOf(VornService_Installation) before each call. }
+  VornService_Installation = record
+    size: LongWord;
+    state: LongInt;
+    percent: LongInt;
+    done: LongWord;
+    total: LongWord;
+    result: Vorn_Result;
+    attempts: LongWord;
+    msSinceLastEvent: LongWord;
+  end;
+  PVornService_Installation = ^VornService_Installation;
 
   { A text function's (Buffer, Capacity) pair, for VornServiceText. }
   TVornServiceTextFunction = function(Buffer: PWideChar; Capacity: LongWord): LongWord; cdecl;
@@ -113,6 +134,9 @@ function VornService_GetCatalogResult: Vorn_Result; cdecl; { Since 1.3.0 }
 function VornService_GetStoreLoadError: LongWord; cdecl; { Since 1.2.0 }
 function VornService_GetStorePath(Buffer: PWideChar; Capacity: LongWord): LongWord; cdecl; { Since 1.2.0 }
 function VornService_GetInstallState(State: PVornService_InstallState): LongInt; cdecl; external VornServiceDll name 'VornService_GetInstallState'; { Since 1.0.0 }
+function VornService_GetInstallation(Installation: PVornService_Installation): LongInt; cdecl; { Since 1.3.0 }
+{ Runs the stopped installation again: 1 when it started. }
+function VornService_InstallAgain: LongInt; cdecl; { Since 1.3.0 }
 
 { A text through the buffer convention: the size query, then the copy; asked again should
   the text grow in between (the DLL then writes an empty text, never a cut one). }
@@ -150,10 +174,12 @@ type
   TCardinal = function: LongWord; cdecl;
   TPurchase = function(Owner: HWND; StoreResult: PVorn_Result): LongInt; cdecl;
   TResult = function: Vorn_Result; cdecl;
+  TGetInstallation = function(Installation: PVornService_Installation): LongInt; cdecl;
 
 var
   ClearHwndEntry, PostUpgradeEventEntry, PostUnsupportedTypeEntry, GetVersionEntry,
-    GetStoreLoadErrorEntry, GetStorePathEntry, PurchaseEntry, GetCatalogResultEntry: Pointer;
+    GetStoreLoadErrorEntry, GetStorePathEntry, PurchaseEntry, GetCatalogResultEntry,
+    GetInstallationEntry, InstallAgainEntry: Pointer;
 
 function VornService_ClearHwnd(Wnd: HWND): LongInt; cdecl;
 begin
@@ -183,6 +209,17 @@ end;
 function VornService_GetCatalogResult: Vorn_Result; cdecl;
 begin
   Result := TResult(Resolve(GetCatalogResultEntry, 'VornService_GetCatalogResult', '1.3.0'))();
+end;
+
+function VornService_GetInstallation(Installation: PVornService_Installation): LongInt; cdecl;
+begin
+  Result := TGetInstallation(Resolve(GetInstallationEntry, 'VornService_GetInstallation', '1.3.0'))(
+    Installation);
+end;
+
+function VornService_InstallAgain: LongInt; cdecl;
+begin
+  Result := TInt(Resolve(InstallAgainEntry, 'VornService_InstallAgain', '1.3.0'))();
 end;
 
 function VornService_GetStoreLoadError: LongWord; cdecl;

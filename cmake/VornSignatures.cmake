@@ -6,16 +6,17 @@
 # offsets).
 
 # vorn_read_signatures(TABLE): sets, in the caller's scope, sig_exports (the names, in the
-# table's order), sig_kinds, sig_consts, sig_struct and sig_fields, and for each export
+# table's order), sig_kinds, sig_consts and sig_structs, and for each export
 # sig_<name> = "ordinal;since;result;argument...", for each kind sig_kind_<kind> =
-# "size;C type", for each constant sig_const_<name> = its value, for each field
-# sig_field_<name> = "offset;size".
+# "size;C type", for each constant sig_const_<name> = its value, for each structure
+# sig_size_<struct> and sig_fields_<struct> (its field names), for each field
+# sig_field_<struct>_<name> = "offset;size".
 macro(vorn_read_signatures table)
   file(STRINGS ${table} sig_lines REGEX "^(kind|export|struct|field|const) ")
   set(sig_exports "")
   set(sig_kinds "")
   set(sig_consts "")
-  set(sig_fields "")
+  set(sig_structs "")
   foreach(sig_line IN LISTS sig_lines)
     string(REGEX MATCHALL "[^ ]+" sig_words "${sig_line}")
     list(POP_FRONT sig_words sig_what sig_name)
@@ -28,10 +29,13 @@ macro(vorn_read_signatures table)
       set(sig_${sig_name} "${sig_words}")
       list(APPEND sig_exports ${sig_name})
     elseif(sig_what STREQUAL "struct")
-      set(sig_struct "${sig_name};${sig_words}")
+      set(sig_struct ${sig_name})
+      list(APPEND sig_structs ${sig_name})
+      set(sig_size_${sig_name} "${sig_words}")
+      set(sig_fields_${sig_name} "")
     elseif(sig_what STREQUAL "field")
-      set(sig_field_${sig_name} "${sig_words}")
-      list(APPEND sig_fields ${sig_name})
+      set(sig_field_${sig_struct}_${sig_name} "${sig_words}")
+      list(APPEND sig_fields_${sig_struct} ${sig_name})
     else()
       set(sig_const_${sig_name} "${sig_words}")
       list(APPEND sig_consts ${sig_name})
@@ -39,16 +43,21 @@ macro(vorn_read_signatures table)
   endforeach()
 endmacro()
 
-# vorn_signature_fields(OUT TEMPLATE): TEMPLATE once for each field of the table's
-# structure, with @STRUCT@, @FIELD@, @OFFSET@ and @SIZE@ put in (after vorn_read_signatures).
-function(vorn_signature_fields out template)
-  list(GET sig_struct 0 STRUCT)
+# vorn_signature_fields(OUT STRUCT_TEMPLATE FIELD_TEMPLATE): for each structure of the
+# table STRUCT_TEMPLATE, then FIELD_TEMPLATE for each of its fields, with @STRUCT@,
+# @STRUCT_SIZE@, @FIELD@, @OFFSET@ and @SIZE@ put in (after vorn_read_signatures).
+function(vorn_signature_fields out struct_template field_template)
   set(text "")
-  foreach(FIELD IN LISTS sig_fields)
-    list(GET sig_field_${FIELD} 0 OFFSET)
-    list(GET sig_field_${FIELD} 1 SIZE)
-    string(CONFIGURE "${template}" line @ONLY)
+  foreach(STRUCT IN LISTS sig_structs)
+    set(STRUCT_SIZE ${sig_size_${STRUCT}})
+    string(CONFIGURE "${struct_template}" line @ONLY)
     string(APPEND text "${line}")
+    foreach(FIELD IN LISTS sig_fields_${STRUCT})
+      list(GET sig_field_${STRUCT}_${FIELD} 0 OFFSET)
+      list(GET sig_field_${STRUCT}_${FIELD} 1 SIZE)
+      string(CONFIGURE "${field_template}" line @ONLY)
+      string(APPEND text "${line}")
+    endforeach()
   endforeach()
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
@@ -107,10 +116,9 @@ function(vorn_signatures_c table out)
                     "               \"${name} is declared as the table has it\");\n")
     string(APPEND ordinals "    {\"${name}\", ${ordinal}},\n")
   endforeach()
-  list(GET sig_struct 0 struct)
-  list(GET sig_struct 1 struct_size)
-  string(APPEND c "_Static_assert(sizeof(${struct}) == ${struct_size}, \"${struct} is ${struct_size} bytes\");\n")
-  vorn_signature_fields(fields "_Static_assert(offsetof(@STRUCT@, @FIELD@) == @OFFSET@ && \
+  vorn_signature_fields(fields
+    "_Static_assert(sizeof(@STRUCT@) == @STRUCT_SIZE@, \"@STRUCT@ is @STRUCT_SIZE@ bytes\");\n"
+    "_Static_assert(offsetof(@STRUCT@, @FIELD@) == @OFFSET@ && \
 sizeof(((@STRUCT@*)0)->@FIELD@) == @SIZE@, \"@STRUCT@.@FIELD@\");\n")
   string(APPEND c "${fields}")
   vorn_signature_consts(texts numbers "    {L\"@NAME@\", @NAME@, L\"@VALUE@\"},\n"
@@ -155,7 +163,7 @@ endfunction()
 set(VORN_PASCAL_TYPES
   bool=Boolean BOOL=BOOL int32=LongInt uint32=LongWord result=Vorn_Result window=HWND
   text_buffer=PWideChar text=PWideChar install_state=PVornService_InstallState
-  "catalog_out=var Pointer" result_out=PVorn_Result)
+  "catalog_out=var Pointer" result_out=PVorn_Result installation=PVornService_Installation)
 
 # vorn_signatures_pascal(TABLE OUT): the Pascal check. Each export is assigned to a
 # procedure variable of the table's type, which the compiler refuses when they differ; at
@@ -204,12 +212,14 @@ function(vorn_signatures_pascal table out)
     endif()
     string(APPEND assignments "  F_${name} := ${name};\n")
   endforeach()
-  list(GET sig_struct 0 struct)
-  list(GET sig_struct 1 struct_size)
-  set(layout "  Expect(SizeOf(${struct}) = ${struct_size}, '${struct} is ${struct_size} bytes');\n")
-  vorn_signature_fields(fields "  Expect((PtrUInt(Addr(Layout.@FIELD@)) - PtrUInt(Addr(Layout)) = @OFFSET@) and \
-(SizeOf(Layout.@FIELD@) = @SIZE@), '@STRUCT@.@FIELD@');\n")
-  string(APPEND layout "${fields}")
+  set(layouts "")
+  foreach(struct IN LISTS sig_structs)
+    string(APPEND layouts "  Layout_${struct}: ${struct};\n")
+  endforeach()
+  vorn_signature_fields(layout
+    "  Expect(SizeOf(@STRUCT@) = @STRUCT_SIZE@, '@STRUCT@ is @STRUCT_SIZE@ bytes');\n"
+    "  Expect((PtrUInt(Addr(Layout_@STRUCT@.@FIELD@)) - PtrUInt(Addr(Layout_@STRUCT@)) = @OFFSET@) and \
+(SizeOf(Layout_@STRUCT@.@FIELD@) = @SIZE@), '@STRUCT@.@FIELD@');\n")
   vorn_signature_consts(texts numbers "  Expect(@NAME@ = '@VALUE@', '@NAME@');\n"
     "  Expect(LongWord(@NAME@) = LongWord(@VALUE@), '@NAME@');\n")
   string(REPLACE "0x" "$" numbers "${numbers}")  # Pascal writes hexadecimal so
@@ -224,8 +234,7 @@ uses
 
 var
   Faults: Integer = 0;
-  Layout: ${struct};
-${vars}
+${layouts}${vars}
 procedure Expect(Holds: Boolean; const What: string);
 begin
   if not Holds then

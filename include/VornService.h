@@ -329,6 +329,52 @@ VORNSERVICE_API uint32_t __cdecl VornService_GetStorePath(wchar_t* buffer, uint3
  * as it is. `size` keeps the value the caller set. */
 VORNSERVICE_API int32_t __cdecl VornService_GetInstallState(VornService_InstallState* state);
 
+/* Since 1.3.0. The states of VornService_Installation, named from what the purchase library
+ * reported, not from Vorn_Install's result: the library defines no success value. */
+#define VORN_INSTALL_NONE 0        /* nothing bought in this process */
+#define VORN_INSTALL_RUNNING 1     /* Vorn_Install runs, short of its total */
+#define VORN_INSTALL_FINISHING 2   /* the last record has done >= total > 0; not returned yet */
+#define VORN_INSTALL_INSTALLED 3   /* returned, and the last record has done >= total > 0 */
+#define VORN_INSTALL_STOPPED 4     /* returned short of its total, or with no record at all */
+#define VORN_INSTALL_NOT_STARTED 5 /* its worker thread could not be started */
+
+/* Since 1.3.0. The latest installation of this process: the one that the latest purchase
+ * started, and its retries (VornService_InstallAgain). */
+typedef struct VornService_Installation {
+    uint32_t size;             /* set by the caller to sizeof(VornService_Installation) */
+    int32_t state;             /* one of VORN_INSTALL_* */
+    int32_t percent;           /* done * 100 / total of the last record (not clamped); 0 before */
+    uint32_t done;             /* the attempt's own last record with a total above 0 */
+    uint32_t total;
+    Vorn_Result result;        /* Vorn_Install's, as it is, once it returned; 0 before */
+    uint32_t attempts;         /* 1 for the purchase's own installation, one more per retry */
+    uint32_t msSinceLastEvent; /* since the attempt's start, its latest callback (any
+                                  record, null ones too) or its return, whichever is latest */
+} VornService_Installation;
+
+/* Since 1.3.0. Fills *out with one consistent snapshot of the latest installation, state and
+ * percent together, and returns 1; returns 0 and writes nothing when `out` is null or
+ * out->size is below 1.3's size. A larger size (a later header's) gets these fields and
+ * zeros for the rest; `size` keeps the caller's value. Each attempt reports through a
+ * callback address of its own (64 in turn): a record that an older attempt's library sends
+ * late may raise the purchase to INSTALLED, never lower the latest attempt's state. A
+ * library that reports after Vorn_Install returned may move STOPPED to INSTALLED: offer
+ * "Try again" once STOPPED has held with msSinceLastEvent past a quiet period of your
+ * choosing (the sample hosts wait 2 s). The installation runs on a thread of this process
+ * and dies with it: a new process starts at VORN_INSTALL_NONE. */
+VORNSERVICE_API int32_t __cdecl VornService_GetInstallation(VornService_Installation* out);
+
+/* Since 1.3.0. Runs Vorn_Install again, on a new worker thread, for the item bought in this
+ * process, when its latest installation is STOPPED or NOT_STARTED and no installation of the
+ * process runs; returns 1 when the worker started. Returns 0 when nothing was bought, an
+ * installation runs, the latest one is INSTALLED (or FINISHING), or the worker could not be
+ * started (the state is then NOT_STARTED). Of two racing calls only one starts. The
+ * progress is reset to 0, as for a purchase; VornService_InstallState keeps counting the
+ * purchases' first installations only, and its lastResult is that of the Vorn_Install that
+ * returned last, retries included. Whether the store installs an item twice is the
+ * store's: the state tells. */
+VORNSERVICE_API int32_t __cdecl VornService_InstallAgain(void);
+
 #ifdef __cplusplus
 }
 #endif

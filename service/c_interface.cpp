@@ -2,12 +2,14 @@
 // The C interface of the offer: a thin layer over VornService::Instance(). No call here
 // allocates memory of its own: texts are measured and copied from where they are (catalog
 // memory, or a buffer on the stack), so that a C host always gets its answer by value.
+#include <cstring>
 #include <cwchar>
 
 #include "VornService.h"
 #include "catalog.h"
 #include "purchase.h"
 #include "install_state.h"
+#include "installation.h"
 #include "offer_selection.h"
 #include "store_library.h"
 #include "vorn_path.h"
@@ -100,6 +102,21 @@ uint32_t __cdecl VornService_GetStoreLoadError(void) { return vorn::service::Sto
 uint32_t __cdecl VornService_GetStorePath(wchar_t* buffer, uint32_t capacity) {
     return CopyOut(vorn::service::Store().path, buffer, capacity);
 }
+
+int32_t __cdecl VornService_GetInstallation(VornService_Installation* out) {
+    if (out == nullptr || out->size < sizeof(VornService_Installation)) {
+        return 0;
+    }
+    const uint32_t size = out->size;
+    // A later header's larger structure: what this version knows, and zeros after it.
+    std::memset(reinterpret_cast<unsigned char*>(out) + sizeof(VornService_Installation), 0,
+                size - sizeof(VornService_Installation));
+    vorn::service::ReadInstallation(out);
+    out->size = size;
+    return 1;
+}
+
+int32_t __cdecl VornService_InstallAgain(void) { return vorn::service::InstallAgain(); }
 
 int32_t __cdecl VornService_GetInstallState(VornService_InstallState* state) {
     if (state == nullptr || state->size < sizeof(VornService_InstallState)) {

@@ -56,6 +56,10 @@ void CountInstallEnded(Vorn_Result result) {
     });
 }
 
+void CountRetryEnded(Vorn_Result result) {
+    Write([result] { g_lastResult.store(result, std::memory_order_relaxed); });
+}
+
 VornService_InstallState ReadInstallState() {
     VornService_InstallState state = {};
     state.size = sizeof(state);

@@ -17,6 +17,9 @@ void CountInstallNotStarted();
 // Vorn_Install returned `result`.
 void CountInstallEnded(Vorn_Result result);
 
+// A retry's Vorn_Install returned `result`: the last result, counted nowhere else.
+void CountRetryEnded(Vorn_Result result);
+
 // One snapshot, `size` set; purchases == running + ended + notStarted in it.
 VornService_InstallState ReadInstallState();
 

@@ -2,6 +2,7 @@
 // The purchase and the background installation with its progress callback.
 #include "VornService.h"
 #include "install_state.h"
+#include "installation.h"
 #include "purchase.h"
 #include "purchase_marks.h"
 #include "store_library.h"
@@ -9,32 +10,32 @@
 
 namespace {
 
-bool __cdecl OnInstallProgress(void* /*first*/, const Vorn_Progress* progress, void* /*third*/) {
-    // A total of 0 tells nothing about the progress: the value stays as it was.
-    if (progress == nullptr || progress->total == 0) {
-        return true;
-    }
-    const uint64_t percent = uint64_t{progress->done} * 100u / uint64_t{progress->total};
-    VornService::Instance().SetDownloadProgress(
-        static_cast<int32_t>(static_cast<uint32_t>(percent)));
-    return true;
-}
-
-// The purchase library may call OnInstallProgress until Vorn_Install returns, also after
-// the host has freed the DLL: the DLL stays loaded until the process ends (dll_main.cpp).
+// The purchase library may call an attempt's callback until its Vorn_Install returns, and
+// after, also once the host has freed the DLL: the DLL stays loaded until the process ends
+// (dll_main.cpp). The parameter is the attempt's number.
 DWORD WINAPI InstallWorker(void* parameter) {
-    const auto* item = static_cast<const Vorn_Item*>(parameter);
+    const vorn::service::Attempt attempt =
+        vorn::service::AttemptOf(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(parameter)));
     alignas(8) unsigned char scratch[8];
-    const Vorn_Result result =
-        vorn::service::Store().Vorn_Install(item->id, L"downloadEXE", 0, 0, 0, OnInstallProgress, scratch);
-    vorn::service::CountInstallEnded(result);
+    const Vorn_Result result = vorn::service::Store().Vorn_Install(
+        attempt.itemId, L"downloadEXE", 0, 0, 0, attempt.callback, scratch);
+    vorn::service::AttemptReturned(attempt.serial, result);
+    if (attempt.first) {
+        vorn::service::CountInstallEnded(result);
+    } else {
+        vorn::service::CountRetryEnded(result);
+    }
     return 0;
 }
 
-// Starts a detached InstallWorker for `item`; false when it could not be started.
-bool StartInstallWorker(const Vorn_Item* item) {
-    const vorn::win32::UniqueHandle thread(
-        CreateThread(nullptr, 0, InstallWorker, const_cast<Vorn_Item*>(item), 0, nullptr));
+// Starts a detached InstallWorker for the attempt; false when it could not be started,
+// and then the attempt is recorded as never started.
+bool StartInstallWorker(const vorn::service::Attempt& attempt) {
+    const vorn::win32::UniqueHandle thread(CreateThread(
+        nullptr, 0, InstallWorker, reinterpret_cast<void*>(static_cast<uintptr_t>(attempt.serial)), 0, nullptr));
+    if (!thread) {
+        vorn::service::AttemptNotStarted(attempt.serial);
+    }
     return static_cast<bool>(thread);
 }
 
@@ -106,11 +107,20 @@ int32_t Purchase(VornService& service, const Vorn_Item* (*latestItem)(), HWND ow
     }
     service.SetDownloadProgress(0);
     CountInstallStarting();
-    if (!StartInstallWorker(item)) {
+    if (!StartInstallWorker(BeginPurchasedInstallation(item))) {
         CountInstallNotStarted();
         return VORN_PURCHASE_BOUGHT_NOT_INSTALLING;
     }
     return VORN_PURCHASE_BOUGHT;
+}
+
+int32_t InstallAgain() {
+    Attempt attempt;
+    if (!BeginAnotherAttempt(&attempt)) {
+        return 0;
+    }
+    VornService::Instance().SetDownloadProgress(0);
+    return StartInstallWorker(attempt) ? 1 : 0;
 }
 
 }  // namespace vorn::service

@@ -15,4 +15,7 @@ namespace vorn::service {
 int32_t Purchase(VornService& service, const Vorn_Item* (*latestItem)(), HWND owner,
                  bool refuseForeignOwner, Vorn_Result* storeResult);
 
+// VornService_InstallAgain: 1 when a worker started another attempt, else 0.
+int32_t InstallAgain();
+
 }  // namespace vorn::service

@@ -10,8 +10,8 @@
 //   - a text function takes no buffer and returns the text as a string (the size query,
 //     then the copy, as the C interface asks);
 //   - VornService_GetValue(key) returns a string, or null;
-//   - VornService_GetInstallState() returns the structure as an object, or null when the
-//     DLL refuses it;
+//   - VornService_GetInstallState() and VornService_GetInstallation() return the structure
+//     as an object, or null when the DLL refuses it;
 //   - VornService_GetItems() returns { result, root }, root the catalog's address as
 //     koffi gives it (null when the DLL wrote none);
 //   - VornService_Purchase(owner) returns { outcome, storeResult };
@@ -31,6 +31,17 @@
 'use strict';
 
 const koffi = require('koffi');
+
+const Installation = koffi.struct('VornService_Installation', {
+  size: 'uint32_t',
+  state: 'int32_t',
+  percent: 'int32_t',
+  done: 'uint32_t',
+  total: 'uint32_t',
+  result: 'int32_t',
+  attempts: 'uint32_t',
+  msSinceLastEvent: 'uint32_t',
+});
 
 const InstallState = koffi.struct('VornService_InstallState', {
   size: 'uint32_t',
@@ -68,6 +79,8 @@ const declarations = [
   ['VornService_GetStoreLoadError', '1.2.0', 'uint32_t', []],
   ['VornService_GetStorePath', '1.2.0', 'uint32_t', ['uint16_t *', 'uint32_t']],
   ['VornService_GetInstallState', '1.0.0', 'int32_t', [koffi.inout(koffi.pointer(InstallState))]],
+  ['VornService_GetInstallation', '1.3.0', 'int32_t', [koffi.inout(koffi.pointer(Installation))]],
+  ['VornService_InstallAgain', '1.3.0', 'int32_t', []],
 ];
 
 let dllPath = 'VornService.dll';
@@ -138,10 +151,19 @@ module.exports = {
   VORN_PURCHASE_BAD_OWNER: 5,
   VORN_PURCHASE_NO_STORE: 6,
   VORN_PURCHASE_NO_OFFER: 7,
+  // The states of VornService_GetInstallation (since 1.3.0).
+  VORN_INSTALL_NONE: 0,
+  VORN_INSTALL_RUNNING: 1,
+  VORN_INSTALL_FINISHING: 2,
+  VORN_INSTALL_INSTALLED: 3,
+  VORN_INSTALL_STOPPED: 4,
+  VORN_INSTALL_NOT_STARTED: 5,
 
   load,
   declarations,
   InstallState,
+  Installation,
+  structs: { VornService_InstallState: InstallState, VornService_Installation: Installation },
 
   // The host link.
   SetVornHwnd: (hwnd) => entry('SetVornHwnd')(hwnd),
@@ -187,4 +209,11 @@ module.exports = {
                     notStarted: 0, lastResult: 0 };
     return entry('VornService_GetInstallState')(state) ? state : null;
   },
+  VornService_GetInstallation: () => {
+    const installation = { size: koffi.sizeof(Installation), state: 0, percent: 0, done: 0,
+                           total: 0, result: 0, attempts: 0, msSinceLastEvent: 0 };
+    return entry('VornService_GetInstallation')(installation) ? installation : null;
+  },
+  // Runs the stopped installation again: 1 when it started.
+  VornService_InstallAgain: () => entry('VornService_InstallAgain')(),
 };

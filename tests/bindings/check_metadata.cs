@@ -41,6 +41,7 @@ public static class CheckMetadata
                 return type == typeof(IntPtr) ||
                        (type == typeof(string) && marshal != null && marshal.Value == UnmanagedType.LPWStr);
             case "install_state": return type.IsByRef && type.GetElementType().Name == "VornService_InstallState";
+            case "installation": return type.IsByRef && type.GetElementType().Name == "VornService_Installation";
             case "catalog_out": return type == typeof(IntPtr).MakeByRefType();
             case "result_out": return type == typeof(int).MakeByRefType();
             default: return false;

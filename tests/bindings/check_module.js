@@ -24,6 +24,7 @@ const allowed = {
   text_buffer: ['uint16_t *', 'char16_t *'],
   text: ['const char16_t *', 'char16_t *', 'str16'],
   install_state: ['VornService_InstallState *'],
+  installation: ['VornService_Installation *'],
   catalog_out: ['void **'],
   result_out: ['int32_t *', 'int *'],
 };
@@ -73,21 +74,33 @@ function checkTable(tablePath) {
     faults.push(`${name} is declared, but the table has no such export`);
   }
 
-  const struct = rows.find((r) => r[0] === 'struct');
-  if (koffi.sizeof(vorn.InstallState) !== Number(struct[2])) {
-    faults.push(`${struct[1]}: ${koffi.sizeof(vorn.InstallState)} bytes, the table has ${struct[2]}`);
-  }
-  const fields = koffi.introspect(vorn.InstallState).members;
-  const expected = rows.filter((r) => r[0] === 'field');
-  if (Object.keys(fields).join(' ') !== expected.map((r) => r[1]).join(' ')) {
-    faults.push(`${struct[1]}: fields ${Object.keys(fields).join(' ')}`);
-  } else {
+  rows.forEach((struct, at) => {
+    if (struct[0] !== 'struct') {
+      return;
+    }
+    const type = vorn.structs[struct[1]];
+    if (!type) {
+      faults.push(`no structure ${struct[1]}`);
+      return;
+    }
+    if (koffi.sizeof(type) !== Number(struct[2])) {
+      faults.push(`${struct[1]}: ${koffi.sizeof(type)} bytes, the table has ${struct[2]}`);
+    }
+    const fields = koffi.introspect(type).members;
+    const expected = [];
+    for (let i = at + 1; i < rows.length && rows[i][0] === 'field'; ++i) {
+      expected.push(rows[i]);
+    }
+    if (Object.keys(fields).join(' ') !== expected.map((r) => r[1]).join(' ')) {
+      faults.push(`${struct[1]}: fields ${Object.keys(fields).join(' ')}`);
+      return;
+    }
     for (const [, field, offset, size] of expected) {
       if (fields[field].offset !== Number(offset) || koffi.sizeof(fields[field].type) !== Number(size)) {
         faults.push(`${struct[1]}.${field}: not at offset ${offset} with ${size} bytes`);
       }
     }
-  }
+  });
 
   for (const [, name, value] of rows.filter((r) => r[0] === 'const')) {
     const same = value.startsWith('"') ? vorn[name] === value.slice(1, -1)

@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -36,12 +37,16 @@ constexpr uint32_t kWaitMs = vorn::test::kHangGuardMs;
 
 VornService& Service() { return VornService::Instance(); }
 
-VornService_InstallState InstallState() {
-    VornService_InstallState state = {};
-    state.size = sizeof(state);
-    EXPECT_EQ(1, VornService_GetInstallState(&state));
-    return state;
+// A snapshot structure of the C interface, filled by `get`, which must accept it.
+template <typename Snapshot>
+Snapshot Read(int32_t(__cdecl* get)(Snapshot*)) {
+    Snapshot snapshot = {};
+    snapshot.size = sizeof(snapshot);
+    EXPECT_EQ(1, get(&snapshot));
+    return snapshot;
 }
+
+VornService_InstallState InstallState() { return Read(VornService_GetInstallState); }
 
 // Waits until `count` installations have ended, as the host would see it; false on time-out.
 bool WaitUntilTheDllCountsEnded(uint32_t count) {
@@ -537,6 +542,193 @@ TEST(PurchaseOutcomeNested, IsAlreadyRunningBeforeAnyOtherRefusal) {
     EXPECT_EQ((std::vector<int32_t>{VORN_PURCHASE_ALREADY_RUNNING, VORN_PURCHASE_ALREADY_RUNNING}),
               g_nestedOutcomes);
     EXPECT_EQ(1u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
+}
+
+// --- VornService_GetInstallation and VornService_InstallAgain -------------------------------
+
+VornService_Installation Installation() { return Read(VornService_GetInstallation); }
+
+bool WaitForInstallationState(int32_t state) {
+    return vorn::test::WaitUntil([state] { return Installation().state == state; });
+}
+
+// One installation as the library reports it, and the state it ends in.
+struct EndCase {
+    const char* name;
+    std::vector<std::optional<Vorn_Progress>> records;
+    VornSimulator_InstallThread thread;
+    int32_t state;
+    int32_t percent;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class InstallationEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(InstallationEnd, IsNamedFromWhatTheLibraryReported) {
+    VORN_IN_FRESH_PROCESS();
+    const EndCase& c = GetParam();
+    EXPECT_EQ(VORN_INSTALL_NONE, Installation().state);
+    Script(c.records, c.thread, false, 0x33);
+    ASSERT_EQ(VORN_PURCHASE_BOUGHT, VornService_Purchase(nullptr, nullptr));
+    ASSERT_TRUE(WaitUntilTheDllCountsEnded(1));
+    // A library that reports after its return may still change the state: wait for all.
+    ASSERT_TRUE(VornSimulator_WaitForInstallsDone(1, kWaitMs));
+    const VornService_Installation installation = Installation();
+    EXPECT_EQ(c.state, installation.state);
+    EXPECT_EQ(c.percent, installation.percent);
+    EXPECT_EQ(0x33, installation.result);
+    EXPECT_EQ(1u, installation.attempts);
+    if (installation.state == VORN_INSTALL_INSTALLED) {
+        EXPECT_GE(installation.percent, 100) << "never installed below 100 %";
+    }
+}
+
+const EndCase kEnds[] = {
+    {"Installed", {Vorn_Progress{1, 2}, Vorn_Progress{2, 2}}, VORN_SIMULATOR_ON_CALLER, VORN_INSTALL_INSTALLED, 100},
+    {"StoppedShort", {Vorn_Progress{1, 4}}, VORN_SIMULATOR_ON_CALLER, VORN_INSTALL_STOPPED, 25},
+    {"NoRecordAtAll", {}, VORN_SIMULATOR_ON_CALLER, VORN_INSTALL_STOPPED, 0},
+    // A library that reports in phases: the last record counts.
+    {"InPhases", {Vorn_Progress{4, 4}, Vorn_Progress{1, 4}}, VORN_SIMULATOR_ON_CALLER, VORN_INSTALL_STOPPED, 25},
+    // Null and total-0 records tell nothing of the progress.
+    {"OddRecordsAfterTheEnd", {Vorn_Progress{3, 3}, std::nullopt, Vorn_Progress{0, 0}}, VORN_SIMULATOR_ON_CALLER,
+     VORN_INSTALL_INSTALLED, 100},
+    {"OnTheLibrarysThread", {Vorn_Progress{1, 1}}, VORN_SIMULATOR_ON_OWN_THREAD, VORN_INSTALL_INSTALLED, 100},
+    // Its records come after Vorn_Install returned: STOPPED at first, then INSTALLED.
+    {"AfterItReturned", {Vorn_Progress{1, 1}}, VORN_SIMULATOR_AFTER_RETURN, VORN_INSTALL_INSTALLED, 100},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InstallationEnd, ::testing::ValuesIn(kEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The last record reached its total, and Vorn_Install has not returned: FINISHING, not
+// installed yet.
+TEST(Installation, IsFinishingUntilTheLibraryReturns) {
+    VORN_IN_FRESH_PROCESS();
+    Script({Vorn_Progress{2, 2}}, VORN_SIMULATOR_ON_CALLER, false, 0);
+    VornSimulator_SetInstallReturnHold(true);
+    ASSERT_EQ(VORN_PURCHASE_BOUGHT, VornService_Purchase(nullptr, nullptr));
+    ASSERT_TRUE(WaitForInstallationState(VORN_INSTALL_FINISHING));
+    EXPECT_EQ(100, Installation().percent);
+    EXPECT_EQ(0, VornService_InstallAgain()) << "nothing to install again while it finishes";
+    VornSimulator_ReleaseInstalls();
+    EXPECT_TRUE(WaitForInstallationState(VORN_INSTALL_INSTALLED));
+}
+
+// A stopped installation, installed again without buying again, until it completes.
+TEST(InstallAgain, RetriesAStoppedInstallationUntilItIsInstalled) {
+    VORN_IN_FRESH_PROCESS();
+    Script({Vorn_Progress{1, 4}}, VORN_SIMULATOR_ON_CALLER, false, 0x10);
+    ASSERT_EQ(VORN_PURCHASE_BOUGHT, VornService_Purchase(nullptr, nullptr));
+    ASSERT_TRUE(WaitForInstallationState(VORN_INSTALL_STOPPED));
+    ASSERT_EQ(1, VornService_InstallAgain());  // stops again
+    ASSERT_TRUE(vorn::test::WaitUntil([] { return VornSimulator_CallCount(VORN_SIMULATOR_INSTALL) == 2; }));
+    ASSERT_TRUE(vorn::test::WaitUntil([] {
+        const VornService_Installation i = Installation();
+        return i.attempts == 2 && i.state == VORN_INSTALL_STOPPED;
+    }));
+    ScriptInstall({Vorn_Progress{2, 4}, Vorn_Progress{4, 4}}, VORN_SIMULATOR_ON_CALLER, false, 0x20);
+    ASSERT_EQ(1, VornService_InstallAgain());
+    ASSERT_TRUE(WaitForInstallationState(VORN_INSTALL_INSTALLED));
+    const VornService_Installation installation = Installation();
+    EXPECT_EQ(3u, installation.attempts);
+    EXPECT_EQ(0x20, installation.result);
+    EXPECT_EQ(100, installation.percent);
+    EXPECT_EQ(0, VornService_InstallAgain()) << "installed";
+    EXPECT_EQ(1u, VornSimulator_CallCount(VORN_SIMULATOR_BUY)) << "bought once";
+    // The 1.2 state counts the purchase and its first installation only; its last result
+    // is the last Vorn_Install's, retries included.
+    ASSERT_TRUE(vorn::test::WaitUntil([] { return InstallState().lastResult == 0x20; }));
+    const VornService_InstallState state = InstallState();
+    EXPECT_EQ(1u, state.purchases);
+    EXPECT_EQ(1u, state.ended);
+}
+
+TEST(InstallAgain, StartsNothingWithoutAPurchaseOrWhileOneInstalls) {
+    VORN_IN_FRESH_PROCESS();
+    EXPECT_EQ(0, VornService_InstallAgain()) << "nothing bought";
+    Script({Vorn_Progress{1, 1}}, VORN_SIMULATOR_ON_CALLER, true);  // waits for the release
+    ASSERT_EQ(VORN_PURCHASE_BOUGHT, VornService_Purchase(nullptr, nullptr));
+    EXPECT_EQ(VORN_INSTALL_RUNNING, Installation().state);
+    EXPECT_EQ(0, VornService_InstallAgain()) << "it runs";
+    VornSimulator_ReleaseInstalls();
+    ASSERT_TRUE(WaitForInstallationState(VORN_INSTALL_INSTALLED));
+    EXPECT_EQ(1u, VornSimulator_CallCount(VORN_SIMULATOR_INSTALL));
+}
+
+// A worker that could not start: NOT_STARTED, retried once a thread can be had.
+TEST(InstallAgain, RetriesAnInstallationThatNeverStarted) {
+    VORN_IN_FRESH_PROCESS();
+    Script({Vorn_Progress{1, 1}});
+    void* original = vorn::test::PatchImport(GetModuleHandleW(L"VornService.dll"), "kernel32.dll",
+                                             "CreateThread", reinterpret_cast<void*>(&RefuseThread));
+    ASSERT_NE(nullptr, original);
+    ASSERT_EQ(VORN_PURCHASE_BOUGHT_NOT_INSTALLING, VornService_Purchase(nullptr, nullptr));
+    EXPECT_EQ(VORN_INSTALL_NOT_STARTED, Installation().state);
+    EXPECT_EQ(0, VornService_InstallAgain()) << "still no thread";
+    EXPECT_EQ(VORN_INSTALL_NOT_STARTED, Installation().state);
+    vorn::test::PatchImport(GetModuleHandleW(L"VornService.dll"), "kernel32.dll", "CreateThread", original);
+    EXPECT_EQ(1, VornService_InstallAgain());
+    ASSERT_TRUE(WaitForInstallationState(VORN_INSTALL_INSTALLED));
+    EXPECT_EQ(3u, Installation().attempts);
+}
+
+// Of racing retries, one starts.
+TEST(InstallAgain, OfRacingCallsOneStarts) {
+    VORN_IN_FRESH_PROCESS();
+    Script({Vorn_Progress{1, 2}});
+    ASSERT_EQ(VORN_PURCHASE_BOUGHT, VornService_Purchase(nullptr, nullptr));
+    ASSERT_TRUE(WaitForInstallationState(VORN_INSTALL_STOPPED));
+    ScriptInstall({Vorn_Progress{1, 2}}, VORN_SIMULATOR_ON_CALLER, true, 0);  // holds the retry
+    std::atomic<int> started{0};
+    vorn::test::RaceThreads(8, [&](int) { started += VornService_InstallAgain(); });
+    EXPECT_EQ(1, started.load());
+    VornSimulator_ReleaseInstalls();
+    ASSERT_TRUE(WaitForInstallationState(VORN_INSTALL_STOPPED));
+    EXPECT_EQ(2u, VornSimulator_CallCount(VORN_SIMULATOR_INSTALL));
+}
+
+// A library that reports after its return, late: the host took "Try again" meanwhile. The
+// old attempt's record comes through its own callback address: it raises the purchase to
+// INSTALLED, and there is nothing to install again.
+TEST(InstallAgain, ALateRecordOfAnOlderAttemptCompletesThePurchase) {
+    VORN_IN_FRESH_PROCESS();
+    Script({Vorn_Progress{1, 1}}, VORN_SIMULATOR_AFTER_RETURN, true);  // held after the return
+    ASSERT_EQ(VORN_PURCHASE_BOUGHT, VornService_Purchase(nullptr, nullptr));
+    ASSERT_TRUE(WaitForInstallationState(VORN_INSTALL_STOPPED));
+    ScriptInstall({Vorn_Progress{1, 4}}, VORN_SIMULATOR_ON_CALLER, false, 0);
+    ASSERT_EQ(1, VornService_InstallAgain());
+    ASSERT_TRUE(vorn::test::WaitUntil([] {
+        const VornService_Installation i = Installation();
+        return i.attempts == 2 && i.state == VORN_INSTALL_STOPPED && i.total == 4;
+    }));
+    VornSimulator_ReleaseInstalls();  // the first attempt's record, at last
+    ASSERT_TRUE(WaitForInstallationState(VORN_INSTALL_INSTALLED));
+    EXPECT_EQ(100, Installation().percent) << "the completing record's, never below 100 %";
+    EXPECT_EQ(0, VornService_InstallAgain());
+    EXPECT_EQ(2u, Installation().attempts);
+}
+
+TEST(Installation, IsRefusedToANullOrShortStructureAndZeroesALongerOne) {
+    VORN_IN_FRESH_PROCESS();
+    EXPECT_EQ(0, VornService_GetInstallation(nullptr));
+    VornService_Installation shorter = {};
+    shorter.size = sizeof(shorter) - 1;
+    shorter.state = 77;
+    EXPECT_EQ(0, VornService_GetInstallation(&shorter));
+    EXPECT_EQ(77, shorter.state) << "nothing written";
+    struct Later {
+        VornService_Installation known;
+        uint32_t more[4];
+    } later;
+    std::memset(&later, 0xAB, sizeof(later));
+    later.known.size = sizeof(later);
+    EXPECT_EQ(1, VornService_GetInstallation(&later.known));
+    EXPECT_EQ(sizeof(later), later.known.size);
+    EXPECT_EQ(VORN_INSTALL_NONE, later.known.state);
+    for (uint32_t word : later.more) {
+        EXPECT_EQ(0u, word);
+    }
 }
 
 TEST(InstallOutcome, IsRefusedToANullOrShortStructure) {
