@@ -35,7 +35,14 @@
  * starts and runs without it. The first call that needs it (an offer query while no offer
  * is cached, GetItems, BuyUpgrade, VornService_GetStoreLoadError, VornService_GetStorePath)
  * loads it, once for the process and on whichever thread makes that call; it is never
- * loaded from DllMain. It is looked for, each by full path, in this order: a module named
+ * loaded from DllMain. No lock is held while it loads: threads that come meanwhile load it
+ * too (the first to finish is the one used, the others let theirs go; at most four at
+ * once, a fifth waits for one of them), so a thread inside a DllMain that calls the DLL
+ * never waits for a thread that waits for the loader. A call that comes back into the
+ * loading on the thread that loads (from a DllMain that Vorn.dll's load runs) is answered
+ * at once as if there were no store, VornService_GetStoreLoadError giving
+ * ERROR_POSSIBLE_DEADLOCK (1131) to that call only. Even so, make no call of this DLL from
+ * a DllMain of yours: the loader lock is held there. It is looked for, each by full path, in this order: a module named
  * Vorn.dll that the process has loaded already; the folder of VornService.dll; the
  * program's folder; the system folder. The first of these that holds a file named
  * Vorn.dll is the one tried. Unlike the import table's search, the current folder and
@@ -316,7 +323,8 @@ VORNSERVICE_API int32_t __cdecl VornService_Purchase(HWND owner, Vorn_Result* st
  * (ERROR_MOD_NOT_FOUND: no Vorn.dll in any folder searched, or one of its own DLLs is
  * missing), 127 (ERROR_PROC_NOT_FOUND: it lacks an entry point), 193 (ERROR_BAD_EXE_FORMAT:
  * not a 32-bit image) or 1114 (ERROR_DLL_INIT_FAILED: its initialization failed). The
- * answer never changes within a process. */
+ * answer never changes within a process, except that a call made while this thread itself
+ * loads the library (from a DllMain, see above) gets 1131, which is never kept. */
 VORNSERVICE_API uint32_t __cdecl VornService_GetStoreLoadError(void);
 
 /* Since 1.2.0. Loads Vorn.dll likewise; the full path of the Vorn.dll in use, under the
@@ -330,7 +338,15 @@ VORNSERVICE_API uint32_t __cdecl VornService_GetStorePath(wchar_t* buffer, uint3
 VORNSERVICE_API int32_t __cdecl VornService_GetInstallState(VornService_InstallState* state);
 
 /* Since 1.3.0. The states of VornService_Installation, named from what the purchase library
- * reported, not from Vorn_Install's result: the library defines no success value. */
+ * reported, not from Vorn_Install's result: the library defines no success value.
+ *
+ * When the user closes the player: during a purchase (BuyUpgrade or VornService_Purchase
+ * has not returned) defer the close until it returns, since the store's dialogs run on
+ * that thread; during an installation (RUNNING or FINISHING) ask first, since the
+ * installation runs on a thread of this process and ends with it; at the end of the
+ * session (WM_QUERYENDSESSION, WM_ENDSESSION) let it go. The DLL keeps nothing across
+ * processes: the next process starts at VORN_INSTALL_NONE, and VornService_InstallAgain
+ * there has nothing to retry (the player buys, or the store's own tool installs, again). */
 #define VORN_INSTALL_NONE 0        /* nothing bought in this process */
 #define VORN_INSTALL_RUNNING 1     /* Vorn_Install runs, short of its total */
 #define VORN_INSTALL_FINISHING 2   /* the last record has done >= total > 0; not returned yet */

@@ -96,13 +96,18 @@ void StoreDownloadProgress(const Vorn_Progress* progress) {
 
 namespace {
 
-// The library's callback for table entry N: the shared progress value, then the attempt's
-// own record.
+// A record through table entry `entry`: the shared progress value, then the attempt's own
+// record. Out of line, so that each entry of the table is a few instructions.
+__attribute__((noinline)) bool OnCallback(uint32_t entry, const Vorn_Progress* progress) {
+    StoreDownloadProgress(progress);
+    OnRecord(entry, progress);
+    return true;
+}
+
+// The library's callback for table entry N.
 template <uint32_t N>
 bool __cdecl AttemptCallback(void* /*first*/, const Vorn_Progress* progress, void* /*third*/) {
-    StoreDownloadProgress(progress);
-    OnRecord(N, progress);
-    return true;
+    return OnCallback(N, progress);
 }
 
 template <uint32_t... N>

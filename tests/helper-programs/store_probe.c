@@ -60,6 +60,16 @@ int main(int argc, char** argv) {
     printf("purchase=%d %s\n", (int)outcome, bought == 0x5EED ? "untouched" : "set");
     printf("loaded=%d\n", GetModuleHandleW(L"Vorn.dll") != NULL);
     printf("init=%d noupsell=%d\n", (int)VornService_InitVorn(), (int)IsNoUpsell());
+    {
+        /* What a Vorn.dll of the tests got when its initialization called back. */
+        typedef uint32_t(__cdecl * AnswerFn)(void);
+        HMODULE store = GetModuleHandleW(L"Vorn.dll");
+        AnswerFn answer =
+            store != NULL ? (AnswerFn)(void (*)(void))GetProcAddress(store, "VornTest_ReentrantAnswer") : NULL;
+        if (answer != NULL) {
+            printf("reentrant=%u\n", (unsigned)answer());
+        }
+    }
     printf("notified=%d\n", NotificationArrives());
     return 0;
 }

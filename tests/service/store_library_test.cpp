@@ -93,4 +93,19 @@ INSTANTIATE_TEST_SUITE_P(Situations, StoreLibrary, ::testing::ValuesIn(kSituatio
                              return name;
                          });
 
+// A Vorn.dll whose initialization calls back into VornService.dll, which is binding it on
+// that thread: the call gets ERROR_POSSIBLE_DEADLOCK at once, never cached, and the binding
+// goes on (the call waited for itself for good before).
+TEST(StoreLibraryReentered, AnswersTheCallAtOnceAndBindsTheLibrary) {
+    const std::wstring folder = vorn::common::ExecutableFolder() + L"..\\store-situations\\reentrant";
+    std::string output;
+    ASSERT_EQ(0, vorn::common::RunCapturingOutput(L"\"" + folder + L"\\store_probe.exe\"", output,
+                                                  vorn::test::kHangGuardMs))
+        << output;
+    output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+    EXPECT_NE(std::string::npos, output.find("error=0\n")) << output;
+    EXPECT_NE(std::string::npos, output.find("purchase=7 untouched\n")) << output;  // no catalog
+    EXPECT_NE(std::string::npos, output.find("reentrant=1131\n")) << output;
+}
+
 }  // namespace
