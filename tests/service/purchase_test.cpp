@@ -25,6 +25,8 @@
 #include "offer.h"
 #include "process.h"
 #include "race.h"
+#include "temp_file.h"
+#include "scoped_environment.h"
 #include "win32_owners.h"
 
 namespace {
@@ -706,6 +708,22 @@ TEST(InstallAgain, ALateRecordOfAnOlderAttemptCompletesThePurchase) {
     ASSERT_TRUE(WaitForInstallationState(VORN_INSTALL_INSTALLED));
     EXPECT_EQ(100, Installation().percent) << "the completing record's, never below 100 %";
     EXPECT_EQ(0, VornService_InstallAgain());
+    EXPECT_EQ(2u, Installation().attempts);
+}
+
+// A scenario file's failFirst: the first installation stops part-way, the retry
+// completes; returnDelayMs keeps each from returning at once.
+TEST(InstallAgain, AScenarioThatFailsFirstIsInstalledOnTheRetry) {
+    const vorn::test::TempFile scenario(
+        R"({"install": {"steps": 4, "total": 4, "stopAfter": 2, "failFirst": 1, "returnDelayMs": 1}})");
+    const vorn::test::ScopedEnvironment named(L"VORN_SIMULATOR_SCENARIO", scenario.path());
+    VORN_IN_FRESH_PROCESS();
+    ASSERT_EQ(VORN_PURCHASE_BOUGHT, VornService_Purchase(nullptr, nullptr));
+    ASSERT_TRUE(WaitForInstallationState(VORN_INSTALL_STOPPED));
+    EXPECT_EQ(50, Installation().percent);
+    ASSERT_EQ(1, VornService_InstallAgain());
+    ASSERT_TRUE(WaitForInstallationState(VORN_INSTALL_INSTALLED));
+    EXPECT_EQ(100, Installation().percent);
     EXPECT_EQ(2u, Installation().attempts);
 }
 

@@ -53,7 +53,10 @@ const RefusedCase kRefusedCases[] = {
      "dialog, cancelResult)"},
     {"KeyInAnotherCase", R"({"install": {"StepDelayMS": 5}})",
      "install.StepDelayMS: unknown key, did you mean \"stepDelayMs\"? (known here: records, "
-     "steps, total, stepDelayMs, thread, stopAfter, waitForRelease, result)"},
+     "steps, total, stepDelayMs, thread, stopAfter, failFirst, returnDelayMs, waitForRelease, "
+     "result)"},
+    {"FailFirstWithoutStopAfter", R"({"install": {"failFirst": 1}})",
+     "install.failFirst: needs stopAfter beside it"},
     {"ResultAsText", R"({"purchase": {"result": "2"}})",
      "purchase.result: expected a 32-bit result, got string"},
     {"ResultOutOfRange", R"({"getItemsResult": 4294967296})",
@@ -119,8 +122,8 @@ TEST(Scenario, ReadsEveryField) {
         "getItemsResult": -5, "getItemsDelayMs": 40,
         "purchase": {"result": 4294967295, "delayMs": 250, "dialog": "modal", "cancelResult": 3},
         "install": {"records": [[1, 4], null, [9, 0]], "stepDelayMs": 20,
-                    "thread": "library-after-return", "stopAfter": 2, "waitForRelease": true,
-                    "result": -12}})");
+                    "thread": "library-after-return", "stopAfter": 2, "failFirst": 3,
+                    "returnDelayMs": 15, "waitForRelease": true, "result": -12}})");
     ASSERT_NE(nullptr, scenario);
     ASSERT_NE(nullptr, scenario->catalog);
     EXPECT_EQ(7u, scenario->catalog->root()->categories[0].items[0]->id);
@@ -139,6 +142,8 @@ TEST(Scenario, ReadsEveryField) {
     EXPECT_EQ(20u, scenario->install.stepDelayMs.value());
     EXPECT_EQ(VORN_SIMULATOR_AFTER_RETURN, scenario->install.thread.value());
     EXPECT_EQ(2u, scenario->install.stopAfter.value());
+    EXPECT_EQ(3u, scenario->install.failFirst.value());
+    EXPECT_EQ(15u, scenario->install.returnDelayMs.value());
     EXPECT_TRUE(scenario->install.waitForRelease.value());
     EXPECT_EQ(-12, scenario->install.result.value());
 }

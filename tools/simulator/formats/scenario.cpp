@@ -100,7 +100,7 @@ InstallPlan Install(const Json& json, const std::string& place) {
     Expect(json, place, Json::value_t::object, "an object");
     OnlyKnownKeys(json, place,
                   {"records", "steps", "total", "stepDelayMs", "thread", "stopAfter",
-                   "waitForRelease", "result"});
+                   "failFirst", "returnDelayMs", "waitForRelease", "result"});
     InstallPlan plan;
     const Json* steps = Find(json, "steps");
     if (const Json* records = Find(json, "records")) {
@@ -131,6 +131,15 @@ InstallPlan Install(const Json& json, const std::string& place) {
     }
     if (const Json* stop = Find(json, "stopAfter")) {
         plan.stopAfter = Unsigned32(*stop, MemberPlace(place, "stopAfter"));
+    }
+    if (const Json* first = Find(json, "failFirst")) {
+        if (!plan.stopAfter) {
+            throw BadField(MemberPlace(place, "failFirst"), "needs stopAfter beside it");
+        }
+        plan.failFirst = Unsigned32(*first, MemberPlace(place, "failFirst"));
+    }
+    if (const Json* delay = Find(json, "returnDelayMs")) {
+        plan.returnDelayMs = Unsigned32(*delay, MemberPlace(place, "returnDelayMs"));
     }
     if (const Json* result = Find(json, "result")) {
         plan.result = Result(*result, MemberPlace(place, "result"));

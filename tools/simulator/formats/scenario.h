@@ -17,6 +17,10 @@
 //                  "stepDelayMs": 100,           the pause before each record
 //                  "thread": "caller",           or "library", or "library-after-return"
 //                  "stopAfter": 4,               records made before it stops part-way
+//                  "failFirst": 1,               only the first N installations stop so
+//                                                (needs stopAfter); the later ones complete
+//                  "returnDelayMs": 0,           the pause after the last record, before it
+//                                                returns (a library finishing its work)
 //                  "waitForRelease": false,      wait for VornSimulator_ReleaseInstalls first
 //                  "result": 0 } }               what Vorn_Install yields
 //
@@ -48,6 +52,8 @@ struct InstallPlan {
     std::optional<VornSimulator_InstallThread> thread;
     std::optional<uint32_t> stepDelayMs;
     std::optional<uint32_t> stopAfter;
+    std::optional<uint32_t> failFirst;
+    std::optional<uint32_t> returnDelayMs;
     std::optional<bool> waitForRelease;
     std::optional<Vorn_Result> result;
 };

@@ -74,6 +74,10 @@ Vorn_Result __cdecl Vorn_Install(uint32_t itemId, const wchar_t* kind, uint32_t 
         state.lastInstall =
             RecordInstall(itemId, kind, reserved1, reserved2, reserved3, callback, scratch);
         script = state.script;
+        // Past the installations that fail first, the later ones complete.
+        if (script && script->failFirst > 0 && state.calls[VORN_SIMULATOR_INSTALL] >= script->failFirst) {
+            script->stopAfter = vorn::simulator::kNoStop;
+        }
     }
     Count(VORN_SIMULATOR_INSTALL);
     Vorn_Result result = VORN_OK;

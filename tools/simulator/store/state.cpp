@@ -81,6 +81,8 @@ void ApplyInstallPlan(const vorn::simulator::InstallPlan& plan, Script& script) 
     script.thread = plan.thread.value_or(script.thread);
     script.stepDelayMs = plan.stepDelayMs.value_or(script.stepDelayMs);
     script.stopAfter = plan.stopAfter.value_or(script.stopAfter);
+    script.failFirst = plan.failFirst.value_or(script.failFirst);
+    script.returnDelayMs = plan.returnDelayMs.value_or(script.returnDelayMs);
     script.waitForRelease = plan.waitForRelease.value_or(script.waitForRelease);
     script.result = plan.result.value_or(script.result);
 }
@@ -210,6 +212,9 @@ void RunScript(const Script& script, Vorn_ProgressCallback callback, void* scrat
         if (callback != nullptr) {
             Callback(callback, script.records[i], scratch);
         }
+    }
+    if (const uint32_t pause = Scaled(script.returnDelayMs); pause > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     }
     Lock lock(state.mutex);
     if (script.holdReturn) {

@@ -30,6 +30,8 @@ struct Script {
     uint32_t stepDelayMs = 0;
     uint32_t stopAfter = kNoStop;  // records made before the installation stops
     bool holdReturn = false;       // after the records, wait for the release to return
+    uint32_t failFirst = 0;        // when above 0, stopAfter holds for the first N calls only
+    uint32_t returnDelayMs = 0;    // the pause after the records, before the return
     Vorn_Result result = VORN_OK;
 };
 
