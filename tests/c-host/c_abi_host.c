@@ -21,6 +21,8 @@ typedef const wchar_t*(__cdecl* ValueFn)(const wchar_t*);
 typedef int32_t(__cdecl* BuyFn)(HWND);
 typedef int32_t(__cdecl* StateFn)(VornService_InstallState*);
 typedef bool(__cdecl* BoolFn)(void);
+typedef int32_t(__cdecl* PurchaseFn)(HWND, Vorn_Result*);
+typedef int32_t(__cdecl* InstallationFn)(VornService_Installation*);
 /* Any function: GCC lets it be cast to and from every function pointer type. */
 typedef void (*AnyFn)(void);
 
@@ -113,6 +115,35 @@ static void CheckInstallation(HMODULE dll) {
     Check(progress() == 100, "at 100 %");
 }
 
+/* The 1.3 calls: a purchase with its outcome, the installation's state, the retry, the
+ * catalog's result and a null root refused. */
+static void CheckOutcomes(HMODULE dll) {
+    PurchaseFn purchase = (PurchaseFn)Export(dll, "VornService_Purchase");
+    InstallationFn installation = (InstallationFn)Export(dll, "VornService_GetInstallation");
+    VornService_Installation latest;
+    Vorn_Result storeResult = 0x5EED;
+    const DWORD start = GetTickCount();
+
+    Check(purchase((HWND)(uintptr_t)0x7FF0, &storeResult) == VORN_PURCHASE_BAD_OWNER &&
+              storeResult == 0x5EED,
+          "Purchase refuses an owner that is no window");
+    Check(purchase(NULL, &storeResult) == VORN_PURCHASE_BOUGHT && storeResult == VORN_OK,
+          "Purchase buys");
+    memset(&latest, 0, sizeof(latest));
+    latest.size = sizeof(latest);
+    while (installation(&latest) == 1 && latest.state != VORN_INSTALL_INSTALLED &&
+           GetTickCount() - start < VORN_TEST_HANG_GUARD_MS) {
+        Sleep(5);
+    }
+    Check(latest.state == VORN_INSTALL_INSTALLED && latest.percent >= 100 && latest.attempts == 1,
+          "its installation is installed, at 100 %");
+    Check(((IntFn)Export(dll, "VornService_InstallAgain"))() == 0, "nothing to install again");
+    Check(((ResultFn)Export(dll, "VornService_GetCatalogResult"))() == VORN_OK,
+          "the catalog came without an error");
+    Check(((ItemsFn)Export(dll, "VornService_GetItems"))(NULL) == VORN_SERVICE_E_POINTER,
+          "GetItems refuses a null root");
+}
+
 /* Calls `function`, a __cdecl function of no arguments, with a pattern in EAX, and returns
  * all of EAX after it: what a host that declared a bool export 32-bit reads. */
 static uint32_t WholeEaxOf(void (*function)(void)) {
@@ -142,6 +173,7 @@ int main(void) {
     }
     CheckOffer(dll);
     CheckInstallation(dll);
+    CheckOutcomes(dll);
     CheckFlatExports(dll);
     if (failures > 0) {
         return 1;
