@@ -47,6 +47,12 @@ public:
 
 AttemptRecord& RecordOf(uint32_t serial) { return g_records[serial % kAttemptCallbacks]; }
 
+// done * 100 / total of a record with a total above 0, not clamped.
+int32_t PercentOf(const Vorn_Progress& progress) {
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(uint64_t{progress.done} * 100u / uint64_t{progress.total}));
+}
+
 bool Complete(const AttemptRecord& record) { return record.hasRecord && record.done >= record.total; }
 
 int32_t StateOf(const AttemptRecord& record) {
@@ -62,9 +68,6 @@ int32_t StateOf(const AttemptRecord& record) {
     return record.notStarted ? VORN_INSTALL_NOT_STARTED : VORN_INSTALL_STOPPED;
 }
 
-// A new attempt of the latest purchase; under g_lock.
-Attempt NewAttempt();
-
 // A record through the callback of table entry `entry`, whichever attempt it came from.
 void OnRecord(uint32_t entry, const Vorn_Progress* progress) {
     const Locked locked;
@@ -76,25 +79,20 @@ void OnRecord(uint32_t entry, const Vorn_Progress* progress) {
     record.hasRecord = true;
     record.done = progress->done;
     record.total = progress->total;
-    record.percent = static_cast<int32_t>(
-        static_cast<uint32_t>(uint64_t{progress->done} * 100u / uint64_t{progress->total}));
+    record.percent = PercentOf(*progress);
     if (record.serial != g_latest && record.purchase == g_purchases && Complete(record)) {
         g_completedByOlder = true;
         g_completing = record;
     }
 }
 
-}  // namespace
-
+// The percentage as GetDownloadProgress answers it: the last store wins, whichever attempt
+// it came from; a record with a total of 0 changes nothing.
 void StoreDownloadProgress(const Vorn_Progress* progress) {
-    if (progress == nullptr || progress->total == 0) {
-        return;
+    if (progress != nullptr && progress->total != 0) {
+        VornService::Instance().SetDownloadProgress(PercentOf(*progress));
     }
-    const uint64_t percent = uint64_t{progress->done} * 100u / uint64_t{progress->total};
-    VornService::Instance().SetDownloadProgress(static_cast<int32_t>(static_cast<uint32_t>(percent)));
 }
-
-namespace {
 
 // A record through table entry `entry`: the shared progress value, then the attempt's own
 // record. Out of line, so that each entry of the table is a few instructions.
@@ -117,6 +115,12 @@ constexpr auto CallbackTable(std::integer_sequence<uint32_t, N...>) {
 
 constexpr auto kCallbacks = CallbackTable(std::make_integer_sequence<uint32_t, kAttemptCallbacks>{});
 
+// What the worker of `record`'s attempt hands to Vorn_Install.
+Attempt AttemptFrom(const AttemptRecord& record) {
+    return Attempt{record.serial, kCallbacks[record.serial % kAttemptCallbacks], record.itemId, record.first};
+}
+
+// A new attempt of the latest purchase; under g_lock.
 Attempt NewAttempt() {
     const uint32_t serial = ++g_serials;
     AttemptRecord& record = RecordOf(serial);
@@ -128,7 +132,7 @@ Attempt NewAttempt() {
     record.lastEvent = GetTickCount64();
     g_latest = serial;
     ++g_attempts;
-    return Attempt{serial, kCallbacks[serial % kAttemptCallbacks], record.itemId, record.first};
+    return AttemptFrom(record);
 }
 
 }  // namespace
@@ -157,8 +161,7 @@ bool BeginAnotherAttempt(Attempt* attempt) {
 
 Attempt AttemptOf(uint32_t serial) {
     const Locked locked;
-    const AttemptRecord& record = RecordOf(serial);
-    return Attempt{serial, kCallbacks[serial % kAttemptCallbacks], record.itemId, record.first};
+    return AttemptFrom(RecordOf(serial));
 }
 
 void AttemptNotStarted(uint32_t serial) {

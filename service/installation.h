@@ -21,10 +21,6 @@ struct Attempt {
     bool first;  // the purchase's own installation, which VornService_InstallState counts
 };
 
-// Stores the percentage of a progress record as GetDownloadProgress answers it (the last
-// store wins, whichever attempt it came from); a record with a total of 0 changes nothing.
-void StoreDownloadProgress(const Vorn_Progress* progress);
-
 // A purchase of `item` went through: its first attempt begins.
 Attempt BeginPurchasedInstallation(const Vorn_Item* item);
 

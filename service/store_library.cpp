@@ -197,7 +197,7 @@ const StoreLibrary& Store() {
             return kNotNow;  // this thread is binding, further up its stack
         }
     }
-    // Every binder taken (five threads binding at once): wait for one to finish.
+    // A free binder; with every one taken (five threads binding at once), wait for one.
     for (;;) {
         for (Binder& binder : g_binders) {
             uint32_t free = 0;
