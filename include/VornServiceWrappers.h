@@ -49,6 +49,15 @@ inline VornService_InstallState InstallState() {
     return state;
 }
 
+/* Since 1.3.0. The latest installation; every field 0 (VORN_INSTALL_NONE, and size set) if
+ * the DLL could not fill it. */
+inline VornService_Installation Installation() {
+    VornService_Installation installation = {};
+    installation.size = sizeof(installation);
+    VornService_GetInstallation(&installation);
+    return installation;
+}
+
 }  // namespace c
 }  // namespace vorn
 
