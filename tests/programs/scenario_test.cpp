@@ -96,6 +96,7 @@ struct ScenarioRow {
     std::vector<std::string> output;  // what the host prints, in this order
     std::vector<Step> trace;          // what the simulator's trace holds, in this order
     Group group = Group::kPlain;
+    std::wstring arguments = L"";     // the host's, after its program (and script)
 };
 
 void PrintTo(const ScenarioRow& row, std::ostream* os) { *os << row.name; }
@@ -240,11 +241,14 @@ std::wstring Scenario(const std::wstring& name) {
 
 // The host's command line: the program, and the script it runs when the environment names
 // one (a Node host is node.exe and its script).
-std::wstring Host() {
+std::wstring Host(const std::wstring& arguments = L"") {
     std::wstring command =
         L"\"" + FromEnvironment(L"VORN_SCENARIO_HOST", vorn::common::ExecutableFolder() + L"offer_example_gcc.exe") + L"\"";
     const std::wstring script = vorn::common::EnvironmentVariable(L"VORN_SCENARIO_HOST_SCRIPT");
-    return script.empty() ? command : command + L" \"" + script + L"\"";
+    if (!script.empty()) {
+        command += L" \"" + script + L"\"";
+    }
+    return arguments.empty() ? command : command + L" " + arguments;
 }
 
 class ShippedScenarios : public ::testing::TestWithParam<ScenarioRow> {};
@@ -262,7 +266,7 @@ TEST_P(ShippedScenarios, ShowWhatTheTableSays) {
     int code = -1;
     {
         const DialogAnswerer answerer(row.answer);
-        code = vorn::common::RunCapturingOutput(Host(), output, vorn::test::kHangGuardMs);
+        code = vorn::common::RunCapturingOutput(Host(row.arguments), output, vorn::test::kHangGuardMs);
         EXPECT_EQ(row.answer != Answer::kNone, answerer.answered()) << "the dialog";
     }
     EXPECT_EQ(0, code) << output;
@@ -282,7 +286,7 @@ const ScenarioRow kRows[] = {
     {"OfferAndInstall",
      L"offer-and-install.json",
      Answer::kNone,
-     {"offer at $49.99", "installation ended: result 0, 100 %"},
+     {"offer at $49.99", "bought", "installed: result 0, 100 %"},
      {{Entry::kGetItems, {Is(Field::kResult, "0")}},
       {Entry::kBuy,
        {Is(Field::kOwner, "0x00000000"), Is(Field::kItemId, "1200"), Is(Field::kReserved, "0"),
@@ -295,38 +299,56 @@ const ScenarioRow kRows[] = {
      L"no-offer.json",
      Answer::kNone,
      {"no upgrade offer"},
-     {{Entry::kGetItems, {Is(Field::kResult, "0")}}}},
+     {{Entry::kGetItems, {Is(Field::kResult, "0")}, 2}}},
     {"StoreError",
      L"store-error.json",
      Answer::kNone,
-     {"no upgrade offer"},
-     {{Entry::kGetItems, {Is(Field::kResult, "7"), Is(Field::kRoot, "0x00000000")}}}},
+     {"the store answered with an error (code 7)"},
+     {{Entry::kGetItems, {Is(Field::kResult, "7"), Is(Field::kRoot, "0x00000000")}, 2}}},
     {"Declined",
      L"declined.json",
      Answer::kNone,
-     {"offer at $49.99", "the purchase did not go through"},
+     {"offer at $49.99", "the store said no (code 2)"},
      {{Entry::kGetItems}, {Entry::kBuy, {Is(Field::kResult, "2")}}}},
     {"InstallFailsAt40",
      L"install-fails-at-40.json",
      Answer::kNone,
-     {"installation ended: result 12, 40 %"},
+     {"bought", "stopped at 40 % (result 12)", "the installation can be tried again"},
      {{Entry::kGetItems},
       {Entry::kBuy},
       Times(4, Entry::kCallback),
       {Entry::kInstall, {Is(Field::kResult, "12")}}}},
-    // The host stops polling when Vorn_Install has returned; callbacks may still come.
+    // Every record comes after Vorn_Install returned: the host waits for them, and says
+    // "installed" once the last one is in.
     {"LibraryThread",
      L"library-thread.json",
      Answer::kNone,
-     {"installation ended: result 0"},
+     {"bought", "installed: result 0, 100 %"},
      {{Entry::kGetItems},
       {Entry::kBuy},
       {Entry::kInstall, {Is(Field::kResult, "0")}},
-      Times(kAnyNumber, Entry::kCallback)}},
+      Times(5, Entry::kCallback)}},
+    // Two installations stop half-way (with result 0: the state tells, not the result);
+    // "Try again" twice installs it.
+    {"TryAgainUntilInstalled",
+     L"fail-first.json",
+     Answer::kNone,
+     {"bought", "stopped at 50 % (result 0)", "trying again", "stopped at 50 % (result 0)",
+      "trying again", "installed: result 0, 100 %"},
+     {{Entry::kGetItems},
+      {Entry::kBuy},
+      Times(2, Entry::kCallback),
+      {Entry::kInstall, {Is(Field::kResult, "0")}},
+      Times(2, Entry::kCallback),
+      {Entry::kInstall},
+      Times(4, Entry::kCallback),
+      {Entry::kInstall}},
+     Group::kPlain,
+     L"--try-again 3"},
     {"OddRecords",
      L"odd-records.json",
      Answer::kNone,
-     {"installation ended: result 0, 100 %"},
+     {"installed: result 0, 100 %"},
      {{Entry::kGetItems},
       {Entry::kBuy},
       {Entry::kCallback, {Is(Field::kRecord, "null"), Is(Field::kReturned, "true")}},
@@ -338,7 +360,7 @@ const ScenarioRow kRows[] = {
     {"SlowStore",
      L"slow-store.json",
      Answer::kNone,
-     {"installation ended: result 0, 100 %"},
+     {"installed: result 0, 100 %"},
      {{Entry::kGetItems},
       {Entry::kBuy, {Is(Field::kResult, "0")}},
       Times(3, Entry::kCallback),
@@ -346,7 +368,7 @@ const ScenarioRow kRows[] = {
     {"SlowCatalog",
      L"slow-catalog.json",
      Answer::kNone,
-     {"offer at $49.99", "installation ended: result 0, 100 %"},
+     {"offer at $49.99", "installed: result 0, 100 %"},
      {{Entry::kGetItems, {Is(Field::kResult, "0")}},
       {Entry::kBuy, {Is(Field::kResult, "0")}},
       Times(20, Entry::kCallback),
@@ -354,13 +376,13 @@ const ScenarioRow kRows[] = {
     {"InteractiveBuy",
      L"interactive.json",
      Answer::kBuy,
-     {"installation ended: result 0, 100 %"},
+     {"installed: result 0, 100 %"},
      kBoughtTheSample,
      Group::kDialog},
     {"InteractiveCancel",
      L"interactive.json",
      Answer::kCancel,
-     {"the purchase did not go through"},
+     {"the store said no (code 3)"},
      {{Entry::kGetItems}, {Entry::kBuy, {Is(Field::kResult, "3")}}},
      Group::kDialog},
     // No scenario at all: the simulator asks, so that it never passes for a store that
@@ -368,14 +390,14 @@ const ScenarioRow kRows[] = {
     {"NoScenarioAsks",
      kNoScenario,
      Answer::kBuy,
-     {"installation ended: result 0, 100 %"},
+     {"installed: result 0, 100 %"},
      kBoughtTheSample,
      Group::kDialog},
     // The host quits while the dialog waits: nothing is bought, whatever the dialog returns.
     {"InteractiveQuit",
      L"interactive.json",
      Answer::kQuit,
-     {"the purchase did not go through"},
+     {"the store said no (code 3)"},
      {{Entry::kGetItems},
       {Entry::kBuy, {Is(Field::kInterrupted, "WM_QUIT"), Is(Field::kResult, "3")}}},
      Group::kDialog},
@@ -384,16 +406,16 @@ const ScenarioRow kRows[] = {
     {"MisspeltKey",
      L"..\\test-scenarios\\misspelt-key.json",
      Answer::kNone,
-     {"no upgrade offer"},
+     {"the store answered with an error (code 1)"},
      {{Entry::kScenario, {Has(Field::kError, "purchse:")}},
-      {Entry::kGetItems, {Is(Field::kResult, "1"), Is(Field::kRoot, "0x00000000")}}},
+      {Entry::kGetItems, {Is(Field::kResult, "1"), Is(Field::kRoot, "0x00000000")}, 2}},
      Group::kRefused},
     {"EmptySetting",
      kEmptyScenario,
      Answer::kNone,
-     {"no upgrade offer"},
+     {"the store answered with an error (code 1)"},
      {{Entry::kScenario, {Has(Field::kError, "VORN_SIMULATOR_SCENARIO")}},
-      {Entry::kGetItems, {Is(Field::kResult, "1")}}},
+      {Entry::kGetItems, {Is(Field::kResult, "1")}, 2}},
      Group::kRefused},
 };
 
@@ -506,7 +528,7 @@ TEST(DebuggerOutput, SaysWhyASettingIsRefusedAndServesNothing) {
     EXPECT_TRUE(AnyContains(strings, "VORN_SIMULATOR_TIME_SCALE is \"1000\": expected a decimal "
                                      "number from 0 to 100"));
     EXPECT_EQ(0, vorn::common::RunCapturingOutput(Host(), output, vorn::test::kHangGuardMs));
-    EXPECT_NE(std::string::npos, output.find("no upgrade offer")) << output;
+    EXPECT_NE(std::string::npos, output.find("the store answered with an error (code 1)")) << output;
 }
 
 // A trace that cannot be opened is said once, with the path and the system's reason.
