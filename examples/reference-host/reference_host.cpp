@@ -11,6 +11,7 @@
 #include "VornService.h"
 #include "console_text.h"
 #include "host_window.h"
+#include "outcome_text.h"
 
 namespace vorn::demo {
 namespace {
@@ -24,7 +25,7 @@ constexpr UINT kPollMs = 100;
 // The controls' ids, by which tests find them too.
 enum ControlId {
     kNoteId = 101, kTitleId, kPriceId, kOriginalId, kDiscountId, kEditionId, kBuyId,
-    kProgressId, kPercentId, kStatusId, kNotificationId,
+    kProgressId, kPercentId, kStatusId, kNotificationId, kTryAgainId,
 };
 
 HMENU Id(ControlId id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
@@ -65,6 +66,9 @@ std::unique_ptr<OfferFound> AskForTheOffer() {
     auto offer = std::make_unique<OfferFound>();
     offer->storeError = VornService_GetStoreLoadError();
     offer->hasOffer = offer->storeError == 0 && VornService_HasOffer() != 0;
+    if (!offer->hasOffer && offer->storeError == 0) {
+        offer->catalogResult = VornService_GetCatalogResult();  // no offer, or a store error
+    }
     if (offer->hasOffer) {
         const wchar_t* title = VornService_GetValue(L"title");
         const wchar_t* edition = VornService_GetValue(L"edition");
@@ -75,11 +79,6 @@ std::unique_ptr<OfferFound> AskForTheOffer() {
         offer->discounted = VornService_IsDiscounted() != 0;
     }
     return offer;
-}
-
-// Whether every installation that this process's purchases started has ended.
-bool InstallationsEnded(const VornService_InstallState& state) {
-    return state.purchases > 0 && state.ended + state.notStarted >= state.purchases;
 }
 
 }  // namespace
@@ -142,6 +141,8 @@ void ReferenceHost::CreateControls() {
     buy_ = CreateWindowExW(0, L"BUTTON", L"Buy", WS_CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0,
                            0, 0, window_.get(), Id(kBuyId),
                            instance, nullptr);
+    tryAgain_ = CreateWindowExW(0, L"BUTTON", L"Try again", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0,
+                                window_.get(), Id(kTryAgainId), instance, nullptr);
     progress_ = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
                                 window_.get(), Id(kProgressId), instance, nullptr);
     SendMessageW(progress_, PBM_SETRANGE32, 0, 100);
@@ -179,6 +180,7 @@ void ReferenceHost::Layout() {
     }
     y += line / 4;
     MoveWindow(buy_, margin, y, scaled(kButtonWidth), line * 7 / 4, TRUE);
+    MoveWindow(tryAgain_, margin, y, scaled(kButtonWidth), line * 7 / 4, TRUE);  // in Buy's place
     y += line * 7 / 4 + line / 2;
     const int percentWidth = scaled(kPercentWidth);
     MoveWindow(progress_, margin, y, width - percentWidth - margin / 2, line, TRUE);
@@ -205,15 +207,9 @@ void ReferenceHost::LookForTheOffer() {
 }
 
 void ReferenceHost::ShowOffer(const OfferFound& offer) {
-    if (offer.storeError != 0) {
-        state_ = State::kNoStore;
-        SetText(title_, L"The store library is not available (error " +
-                            std::to_wstring(offer.storeError) + L"): no upgrade can be offered.");
-        return;
-    }
     if (!offer.hasOffer) {
         state_ = State::kNoOffer;
-        SetText(title_, L"No upgrade is offered.");
+        SetText(title_, NoOfferText(offer.storeError, offer.catalogResult));
         return;
     }
     state_ = State::kReady;
@@ -235,59 +231,92 @@ void ReferenceHost::Buy() {
     state_ = State::kBuying;
     EnableWindow(buy_, FALSE);
     SetStatus(L"Waiting for the store to complete the purchase...");
-    const bool bought = VornService_BuyUpgrade(window_.get()) != 0;
-    if (!bought) {
+    Vorn_Result storeResult = VORN_OK;
+    const int32_t outcome = VornService_Purchase(window_.get(), &storeResult);
+    if (outcome != VORN_PURCHASE_BOUGHT && outcome != VORN_PURCHASE_BOUGHT_NOT_INSTALLING) {
         state_ = State::kReady;
         if (closePending_) {
             DestroyWindow(window_.get());
             return;
         }
-        SetStatus(L"The purchase did not go through. You can try again.");
-        EnableWindow(buy_, TRUE);
+        const bool again = outcome == VORN_PURCHASE_DECLINED;  // the others would refuse again
+        SetStatus(PurchaseText(outcome, storeResult) + (again ? L" You can buy again." : L""));
+        EnableWindow(buy_, again);
         return;
     }
+    ShowWindow(buy_, SW_HIDE);  // bought: only its installation may be tried again
     state_ = State::kInstalling;
     SetStatus(closePending_ ? L"Installing... The window closes when the installation is over."
                             : L"Installing...");
-    // Polled while the window is open: a library may still report progress after its
-    // Vorn_Install returned.
+    // Polled while the window is open: a library may still report after its Vorn_Install
+    // returned, which can turn a stop into an installed upgrade.
     SetTimer(window_.get(), kPollTimer, kPollMs, nullptr);
 }
 
-void ReferenceHost::Poll() {
-    // The state first: the percent read after it is at least what the installation had
-    // reached when the state counted it as ended.
-    const VornService_InstallState state = vorn::c::InstallState();
-    const int32_t percent = VornService_GetDownloadProgress();
-    SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-    SetText(percent_, std::to_wstring(percent) + L" %");
-    if (state_ != State::kInstalling || !InstallationsEnded(state)) {
+void ReferenceHost::TryAgain() {
+    if (state_ != State::kStopped) {
         return;
     }
-    state_ = State::kEnded;
-    if (state.notStarted > 0) {
-        SetStatus(L"The installation could not be started. Please try again later.");
-    } else if (state.lastResult == 0) {
-        SetStatus(L"Installed (result 0).");
+    ShowWindow(tryAgain_, SW_HIDE);
+    if (!VornService_InstallAgain()) {
+        SetStatus(L"The installation could not be tried again. Please try again later.");
+        state_ = State::kInstalled;  // nothing left to offer in this process
+        return;
+    }
+    state_ = State::kInstalling;
+    SetStatus(L"Installing again...");
+}
+
+// Shows the latest installation; its state and percent come from one snapshot.
+void ReferenceHost::Poll() {
+    const VornService_Installation installation = vorn::c::Installation();
+    const int32_t shown = installation.percent < 0 ? 0 : installation.percent > 100 ? 100 : installation.percent;
+    SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(shown), 0);
+    SetText(percent_, std::to_wstring(installation.percent) + L" %");
+    const Stage stage = StageOf(installation);
+    if (state_ == State::kInstalled || (state_ == State::kStopped && stage == Stage::kStopped)) {
+        return;
+    }
+    if (stage == Stage::kGoing) {
+        if (state_ == State::kInstalling && !closePending_) {
+            SetStatus(InstallationText(installation));
+        }
+        return;
+    }
+    if (stage == Stage::kInstalled) {
+        state_ = State::kInstalled;  // also when a late record completes a stopped one
+        ShowWindow(tryAgain_, SW_HIDE);
+        SetStatus(InstallationText(installation));
     } else {
-        SetStatus(L"The installation failed (result " + std::to_wstring(state.lastResult) +
-                  L", at " + std::to_wstring(percent) + L" %). Please try again later.");
+        state_ = State::kStopped;
+        SetStatus(InstallationText(installation) + L" You can try again.");
+        ShowWindow(tryAgain_, SW_SHOW);
     }
     if (closePending_) {
         DestroyWindow(window_.get());
     }
 }
 
-// A close while a purchase or an installation runs waits for it.
+// A close during the purchase waits for it (the store's dialogs run on this thread), and
+// then for the installation it started. A close during an installation asks first: the
+// installation runs in this process and ends with it.
 void ReferenceHost::OnClose() {
-    if (state_ == State::kBuying || state_ == State::kInstalling) {
+    if (state_ == State::kBuying) {
         closePending_ = true;
-        SetStatus(state_ == State::kBuying
-                      ? L"The window closes when the purchase is over."
-                      : L"Installing... The window closes when the installation is over.");
+        SetStatus(L"The window closes when the purchase is over.");
+        return;
+    }
+    if (state_ == State::kInstalling && (closePending_ || !CloseWhileInstalling())) {
         return;
     }
     DestroyWindow(window_.get());
+}
+
+bool ReferenceHost::CloseWhileInstalling() {
+    return MessageBoxW(window_.get(),
+                       L"The upgrade is still being installed. If you close now, the "
+                       L"installation stops and the upgrade is not installed.\n\nClose anyway?",
+                       L"Quillo - upgrade offer", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void ReferenceHost::OnNotification(UINT message, WPARAM wParam) {
@@ -331,6 +360,8 @@ LRESULT ReferenceHost::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (LOWORD(wParam) == kBuyId && HIWORD(wParam) == BN_CLICKED) {
             Buy();
+        } else if (LOWORD(wParam) == kTryAgainId && HIWORD(wParam) == BN_CLICKED) {
+            TryAgain();
         }
         return 0;
     case WM_TIMER:
@@ -352,6 +383,10 @@ LRESULT ReferenceHost::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         OnClose();
         return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;  // the session ends: let it, even during an installation, which ends too
+    case WM_ENDSESSION:
+        return 0;  // the process is ended after this; nothing of ours outlives it
     case WM_DESTROY:
         // Hand the slot back, unless another instance has stored its window meanwhile.
         VornService_ClearHwnd(window_.get());

@@ -1,7 +1,8 @@
 /* SPDX-License-Identifier: MIT */
 // vorn-demo --gui: the reference player host. One window that shows the edition note and
-// the upgrade offer, buys it only when the user presses Buy, shows the installation to its
-// end, and shows the last notification that another process posted. Each part is written
+// the upgrade offer, buys it only when the user presses Buy, words the purchase's outcome,
+// shows the installation to its end with "Try again" when it stopped, and shows the last
+// notification that another process posted. Each part is written
 // as a player would write it; see the README's "Integrating in six steps".
 #pragma once
 
@@ -11,13 +12,15 @@
 #include <string>
 #include <thread>
 
+#include "VornService.h"
 #include "win32_owners.h"
 
 namespace vorn::demo {
 
 // What the worker thread found out about the offer.
 struct OfferFound {
-    uint32_t storeError = 0;  // VornService_GetStoreLoadError
+    uint32_t storeError = 0;    // VornService_GetStoreLoadError
+    Vorn_Result catalogResult = 0;  // VornService_GetCatalogResult, when there is no offer
     bool hasOffer = false;
     std::wstring title, price, originalPrice, edition;
     bool discounted = false;
@@ -34,7 +37,7 @@ public:
     int Run();
 
 private:
-    enum class State { kLooking, kNoStore, kNoOffer, kReady, kBuying, kInstalling, kEnded };
+    enum class State { kLooking, kNoOffer, kReady, kBuying, kInstalling, kStopped, kInstalled };
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -46,8 +49,10 @@ private:
     void LookForTheOffer();
     void ShowOffer(const OfferFound& offer);
     void Buy();
+    void TryAgain();
     void Poll();
     void OnClose();
+    bool CloseWhileInstalling();
     void OnNotification(UINT message, WPARAM wParam);
     void SetStatus(const std::wstring& text);
 
@@ -55,7 +60,8 @@ private:
     vorn::win32::UniqueFont font_;  // the controls' font, which outlives their window
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     HWND note_ = nullptr, title_ = nullptr, price_ = nullptr, original_ = nullptr;
-    HWND discount_ = nullptr, edition_ = nullptr, buy_ = nullptr, progress_ = nullptr;
+    HWND discount_ = nullptr, edition_ = nullptr, buy_ = nullptr, tryAgain_ = nullptr;
+    HWND progress_ = nullptr;
     HWND percent_ = nullptr, status_ = nullptr, notification_ = nullptr;
     State state_ = State::kLooking;
     bool closePending_ = false;

@@ -95,6 +95,9 @@ public:
     HWND Buy() const { return FindWindowExW(window_, nullptr, L"BUTTON", L"Buy"); }
     bool BuyUsable() const { return IsWindowVisible(Buy()) && IsWindowEnabled(Buy()); }
     void ClickBuy() const { PostMessageW(Buy(), BM_CLICK, 0, 0); }
+    HWND TryAgain() const { return FindWindowExW(window_, nullptr, L"BUTTON", L"Try again"); }
+    bool TryAgainShown() const { return IsWindowVisible(TryAgain()) != FALSE; }
+    void ClickTryAgain() const { PostMessageW(TryAgain(), BM_CLICK, 0, 0); }
     void Close() const { PostMessageW(window_, WM_CLOSE, 0, 0); }
     HWND Window() const { return window_; }
     HANDLE Process() const { return process_.process.get(); }
@@ -171,25 +174,97 @@ TEST(ReferenceHost, ADeclinedPurchaseCanBeTriedAgain) {
     ReferenceHost host(L"declined.json");
     ASSERT_TRUE(host.Shown());
     host.ClickBuy();
-    ASSERT_TRUE(host.StatusStarts(L"The purchase did not go through"));
+    ASSERT_TRUE(host.StatusStarts(L"The store said no (code 2). You can buy again."));
     ASSERT_TRUE(WaitUntil([&] { return host.BuyUsable(); }));
+    EXPECT_FALSE(host.TryAgainShown()) << "nothing was bought to install again";
     host.ClickBuy();
     ASSERT_TRUE(WaitUntil([&] { return host.Calls("Vorn_Buy") == 2; }));
     host.Close();
     EXPECT_EQ(0, host.ExitCode());
 }
 
-TEST(ReferenceHost, AFailedInstallationSaysSoAndStays) {
+TEST(ReferenceHost, AStoppedInstallationSaysSoAndOffersTryAgain) {
     ReferenceHost host(L"install-fails-at-40.json");
     ASSERT_TRUE(host.Shown());
+    EXPECT_FALSE(host.TryAgainShown());
     host.ClickBuy();
-    ASSERT_TRUE(host.StatusStarts(L"The installation failed (result 12, at 40 %)"))
-        << ::testing::PrintToString(host.Status());
+    constexpr wchar_t kStopped[] = L"The installation stopped at 40 % (result 12). You can try again.";
+    ASSERT_TRUE(host.StatusStarts(kStopped)) << ::testing::PrintToString(host.Status());
+    ASSERT_TRUE(WaitUntil([&] { return host.TryAgainShown(); }));
+    EXPECT_FALSE(host.BuyUsable()) << "bought already: only the installation is offered again";
     ASSERT_TRUE(host.Idle());
     EXPECT_TRUE(host.Running());
     EXPECT_TRUE(IsWindowVisible(host.Window())) << "the window went away by itself";
+
+    host.ClickTryAgain();  // this store stops every installation at 40 %
+    ASSERT_TRUE(WaitUntil([&] { return host.Calls("Vorn_Install") == 2 && host.TryAgainShown(); }));
+    EXPECT_EQ(kStopped, host.Status());
+    EXPECT_EQ(1u, host.Calls("Vorn_Buy")) << "trying again buys nothing";
     host.Close();
     EXPECT_EQ(0, host.ExitCode());
+}
+
+TEST(ReferenceHost, TryAgainUntilInstalled) {
+    ReferenceHost host(L"fail-first.json");
+    ASSERT_TRUE(host.Shown());
+    host.ClickBuy();
+    for (int stop = 1; stop <= 2; ++stop) {
+        ASSERT_TRUE(WaitUntil([&] { return host.TryAgainShown(); })) << "stop " << stop;
+        EXPECT_EQ(L"The installation stopped at 50 % (result 0). You can try again.", host.Status());
+        host.ClickTryAgain();
+        ASSERT_TRUE(WaitUntil([&] { return !host.TryAgainShown(); }));
+    }
+    ASSERT_TRUE(host.StatusStarts(L"Installed (result 0)."));
+    EXPECT_EQ(3u, host.Calls("Vorn_Install"));
+    EXPECT_FALSE(host.TryAgainShown());
+    host.Close();
+    EXPECT_EQ(0, host.ExitCode());
+}
+
+// The host's own question before a close that would end the installation with the process.
+HWND CloseQuestion(DWORD process) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        found = nullptr;
+        for (HWND dialog = FindWindowW(L"#32770", L"Quillo - upgrade offer"); dialog != nullptr;
+             dialog = FindWindowExW(nullptr, dialog, L"#32770", L"Quillo - upgrade offer")) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(dialog, &owner);
+            if (owner == process && IsWindowVisible(dialog)) {
+                found = dialog;
+            }
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+// During an installation a close asks first: No keeps the window and the installation, Yes
+// ends both. The end of the session is let go without a question.
+TEST(ReferenceHost, ACloseDuringTheInstallationAsksFirst) {
+    ReferenceHost host(L"..\\test-scenarios\\long-install.json");
+    ASSERT_TRUE(host.Shown());
+    host.ClickBuy();
+    ASSERT_TRUE(host.StatusStarts(L"Installing"));
+    DWORD_PTR answer = 0;
+    ASSERT_NE(0, SendMessageTimeoutW(host.Window(), WM_QUERYENDSESSION, 0, 0, SMTO_BLOCK, kHangGuardMs, &answer));
+    EXPECT_EQ(TRUE, static_cast<BOOL>(answer)) << "the session end is held up";
+
+    host.Close();
+    HWND question = CloseQuestion(GetProcessId(host.Process()));
+    ASSERT_NE(nullptr, question);
+    PostMessageW(GetDlgItem(question, IDNO), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }));
+    ASSERT_TRUE(host.Idle());
+    EXPECT_TRUE(host.Running());
+    EXPECT_TRUE(host.StatusStarts(L"Installing"));
+
+    host.Close();
+    question = CloseQuestion(GetProcessId(host.Process()));
+    ASSERT_NE(nullptr, question);
+    PostMessageW(GetDlgItem(question, IDYES), BM_CLICK, 0, 0);
+    EXPECT_EQ(0, host.ExitCode());
+    EXPECT_EQ(0u, host.Calls("Vorn_Install")) << "the installation ended with the process";
 }
 
 TEST(ReferenceHost, ACloseDuringThePurchaseWaitsForItAndTheInstallation) {
@@ -204,14 +279,28 @@ TEST(ReferenceHost, ACloseDuringThePurchaseWaitsForItAndTheInstallation) {
     EXPECT_EQ(1u, host.Calls("Vorn_Install")) << "the installation ran to its end";
 }
 
-TEST(ReferenceHost, NoOfferShowsNoBuy) {
-    ReferenceHost host(L"no-offer.json");
+struct NoOfferCase {
+    const wchar_t* scenario;
+    const wchar_t* title;
+};
+
+class ReferenceHostWithoutOffer : public ::testing::TestWithParam<NoOfferCase> {};
+
+// No offer and a store that answered with an error are told apart, and neither shows Buy.
+TEST_P(ReferenceHostWithoutOffer, SaysWhyAndShowsNoBuy) {
+    ReferenceHost host(GetParam().scenario);
     ASSERT_TRUE(host.Shown());
-    EXPECT_EQ(L"No upgrade is offered.", host.Title());
+    EXPECT_EQ(GetParam().title, host.Title());
     EXPECT_FALSE(host.BuyUsable());
     host.Close();
     EXPECT_EQ(0, host.ExitCode());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReferenceHostWithoutOffer,
+    ::testing::Values(NoOfferCase{L"no-offer.json", L"No upgrade is offered."},
+                      NoOfferCase{L"store-error.json",
+                                  L"The store answered with an error (code 7): no upgrade can be offered."}));
 
 TEST(ReferenceHost, AMissingStoreLibraryIsNamedAndShowsNoBuy) {
     ReferenceHost host(L"offer-and-install.json",
@@ -270,7 +359,7 @@ TEST(ReferenceHost, CancelInTheStoreDialogThenBuyAgainInstalls) {
     EXPECT_NE(std::wstring::npos, text.find(L"Buy Quillo Pro 12 for $49.99?")) << text.c_str();
     EXPECT_FALSE(IsWindowEnabled(host.Window())) << "the host is disabled behind the dialog";
     PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
-    ASSERT_TRUE(host.StatusStarts(L"The purchase did not go through"));
+    ASSERT_TRUE(host.StatusStarts(L"The store said no (code 3). You can buy again."));
     ASSERT_TRUE(WaitUntil([&] { return host.BuyUsable(); }));
 
     host.ClickBuy();
