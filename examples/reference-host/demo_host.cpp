@@ -9,6 +9,7 @@
 #include "console_text.h"
 #include "host_window.h"
 #include "module_path.h"
+#include "outcome_text.h"
 #include "process_start.h"
 
 namespace vorn::demo {
@@ -40,7 +41,6 @@ int DemoHost::Run() {
         Buy();
     }
     StartNotifiers();
-    lastChange_ = GetTickCount64();
     SetTimer(window_.get(), kPollTimer, kPollMs, nullptr);
 
     MSG msg;
@@ -93,18 +93,18 @@ void DemoHost::Buy() {
     if (installing_) {
         return;
     }
-    PrintLine("purchase: BuyUpgrade with the host window as owner...");
-    if (!VornService::Instance().BuyUpgrade(window_.get())) {
-        PrintLine("purchase: did not go through (no offer, or the purchase failed)");
+    PrintLine("purchase: VornService_Purchase with the host window as owner...");
+    Vorn_Result storeResult = VORN_OK;
+    const int32_t outcome = VornService_Purchase(window_.get(), &storeResult);
+    if (outcome != VORN_PURCHASE_BOUGHT && outcome != VORN_PURCHASE_BOUGHT_NOT_INSTALLING) {
+        PrintLine("purchase: " + Utf8(PurchaseText(outcome, storeResult)));
         purchaseFailed_ = true;
         return;
     }
-    ++purchases_;
-    PrintLine("purchase: went through; installing in the background");
+    PrintLine("purchase: bought; installing in the background");
     purchaseFailed_ = false;
     installing_ = true;
     lastPercent_ = 0;  // where the purchase has just put it: nothing to show yet
-    lastChange_ = GetTickCount64();
 }
 
 bool DemoHost::NotifiersDone() const {
@@ -118,27 +118,23 @@ bool DemoHost::NotifiersDone() const {
 
 void DemoHost::ShowPercent(int32_t percent) {
     lastPercent_ = percent;
-    lastChange_ = GetTickCount64();
     view_.Show(percent);
 }
 
-// The installations this host started are over when the DLL's state counts each as ended
-// (or never started). A quiet period stays as the fallback for a library that hangs.
+// The installation is over once it is installed, or has stopped (or never started) and
+// stayed so for the quiet period. A running one that reports nothing for that long is given
+// up on too, the fallback for a library that hangs.
 bool DemoHost::InstallationDone() {
-    const int32_t percent = VornService::Instance().GetDownloadProgress();
-    if (percent != lastPercent_) {
-        ShowPercent(percent);
+    const VornService_Installation installation = vorn::c::Installation();
+    if (installation.percent != lastPercent_) {
+        ShowPercent(installation.percent);
     }
-    const VornService_InstallState state = vorn::c::InstallState();
     std::wstring status;
-    if (state.notStarted > 0) {
-        status = L"could not be started";
-    } else if (state.ended >= purchases_) {
-        status = L"ended with result " + std::to_wstring(state.lastResult) + L", at " +
-                 std::to_wstring(percent) + L" %";
-    } else if (GetTickCount64() - lastChange_ >= options_.quietMs) {
+    if (StageOf(installation, options_.quietMs) != Stage::kGoing) {
+        status = InstallationText(installation);
+    } else if (installation.state != VORN_INSTALL_STOPPED && installation.msSinceLastEvent >= options_.quietMs) {
         status = L"no progress for " + std::to_wstring(options_.quietMs) +
-                 L" ms; stopped polling at " + std::to_wstring(percent) + L" %";
+                 L" ms; stopped polling at " + std::to_wstring(installation.percent) + L" %";
     } else {
         return false;
     }

@@ -1,7 +1,7 @@
 /* SPDX-License-Identifier: MIT */
 // The console demo (vorn-demo without --gui): a hidden top-level window whose handle it
 // stores with SetVornHwnd, the offer printed, the purchase, a console progress bar fed by
-// polling until the installation has ended, and the notifications that other processes
+// polling until the installation is installed or has stopped, and the notifications that other processes
 // post to the window.
 #pragma once
 
@@ -47,9 +47,7 @@ private:
     std::vector<vorn::win32::UniqueHandle> notifiers_;
     bool installing_ = false;
     bool purchaseFailed_ = false;
-    uint32_t purchases_ = 0;  // those this host made that went through
     int32_t lastPercent_ = 0;
-    ULONGLONG lastChange_ = 0;
 };
 
 }  // namespace vorn::demo

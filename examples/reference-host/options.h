@@ -10,7 +10,7 @@ namespace vorn::demo {
 struct Options {
     std::vector<std::wstring> keys;       // --key NAME: further properties to print
     bool buy = true;                      // --no-buy turns the purchase off
-    unsigned quietMs = 5000;              // --quiet-ms N: give up after N ms without progress
+    unsigned quietMs = 5000;              // --quiet-ms N: a stop, or no event, for N ms ends it
     std::wstring catalog;                 // --catalog FILE: a JSON catalog for the simulator
     bool gui = false;                     // --gui: a visible window with controls
     std::vector<std::wstring> notifiers;  // --run-notifier "ARGS": vorn-notify runs to start
