@@ -326,6 +326,59 @@ TEST(LeftPurchase, DoesNotBlockTheNextOneFromTheSameFrame) {
     EXPECT_EQ(2u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
 }
 
+// A host's own SEH frame, as a compiler with __try/__except makes it: its handler takes any
+// exception raised above it, unwinds the frames in between (RtlUnwind) and resumes at the
+// frame, here by longjmp to where it was set up.
+struct HostSehFrame {
+    EXCEPTION_REGISTRATION_RECORD record;  // first: the chain points at it
+    std::jmp_buf* resume;
+    DWORD caught;
+};
+
+EXCEPTION_DISPOSITION NTAPI CatchAll(EXCEPTION_RECORD* exception, void* establisher, CONTEXT*, void*) {
+    if ((exception->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) != 0) {
+        return ExceptionContinueSearch;
+    }
+    auto* frame = static_cast<HostSehFrame*>(establisher);
+    frame->caught = exception->ExceptionCode;
+    RtlUnwind(establisher, nullptr, exception, nullptr);  // the frames above ours are gone
+    __writefsdword(0, reinterpret_cast<DWORD>(frame->record.Next));  // and ours is done
+    std::longjmp(*frame->resume, 1);
+}
+
+constexpr DWORD kLibraryFault = 0xE0564F52;  // an application exception code of the test's
+
+// A purchase that Vorn_Buy leaves by a Win32 exception, which the host's SEH frame catches
+// and unwinds, leaves its thread marked; a purchase from the same frame is not inside it,
+// and reaches the library.
+TEST(LeftPurchase, ByAnExceptionThatTheHostCaughtDoesNotBlockTheNextOne) {
+    VORN_IN_FRESH_PROCESS();
+    Script({Vorn_Progress{1, 1}});
+    VornSimulator_SetBuyRaise(kLibraryFault);
+    std::jmp_buf resume;
+    HostSehFrame frame = {};  // on this thread's stack, where the chain takes its records
+    frame.record.Next = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(__readfsdword(0));
+    frame.record.Handler = CatchAll;
+    frame.resume = &resume;
+    HostSehFrame* volatile onStack = &frame;  // read after the longjmp: from memory
+    static volatile bool returned = false;
+    if (setjmp(resume) == 0) {
+        __writefsdword(0, reinterpret_cast<DWORD>(&onStack->record));
+        VornService_Purchase(nullptr, nullptr);
+        returned = true;
+        __writefsdword(0, reinterpret_cast<DWORD>(onStack->record.Next));
+    }
+    ASSERT_FALSE(returned) << "the purchase returned instead of raising";
+    EXPECT_EQ(kLibraryFault, onStack->caught);
+    EXPECT_EQ(1u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
+    VornSimulator_SetBuyRaise(0);
+    Vorn_Result storeResult = -1;
+    EXPECT_EQ(VORN_PURCHASE_BOUGHT, VornService_Purchase(nullptr, &storeResult));
+    EXPECT_EQ(VORN_OK, storeResult);
+    EXPECT_EQ(2u, VornSimulator_CallCount(VORN_SIMULATOR_BUY));
+    EXPECT_TRUE(Service().BuyUpgrade(nullptr)) << "the class's purchase shares the guard";
+}
+
 // With every TLS index taken before the first purchase, a nested purchase is still refused.
 TEST(NestedPurchaseWithoutTls, NeverReachesTheLibrary) {
     VORN_IN_FRESH_PROCESS();

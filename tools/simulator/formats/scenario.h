@@ -44,6 +44,7 @@ struct PurchasePlan {
     uint32_t delayMs = 0;
     bool modalDialog = false;
     Vorn_Result cancelResult = 1;
+    uint32_t raiseCode = 0;  // the control's alone: a Win32 exception in place of the return
 };
 
 // What the scenario says of the installation; what it leaves out stays the sample's.

@@ -108,6 +108,13 @@ VORN_API void __cdecl VornSimulator_SetBuyResult(Vorn_Result result);
  * it (0 unless set: it returns at once). */
 VORN_API void __cdecl VornSimulator_SetBuyDelay(uint32_t delayMs);
 
+/* Since 1.3.0. From now on Vorn_Buy, after its delay and dialog, raises the Win32 exception
+ * `code` with RaiseException (no arguments, continuable) instead of returning, as a library
+ * that fails by an exception would; its trace line, written first, says "raised". 0 (the
+ * default) returns. A host that catches it with an SEH frame of its own unwinds the
+ * purchase: the DLL's next purchase from the same frame must still go through. */
+VORN_API void __cdecl VornSimulator_SetBuyRaise(uint32_t code);
+
 /* Since 1.2.0. From now on Vorn_Buy shows the simulator's modal purchase dialog (`modal`
  * true) or none; Cancel in it yields `cancelResult`. A scenario's "dialog" and
  * "cancelResult". */

@@ -90,6 +90,13 @@ void __cdecl VornSimulator_SetBuyDelay(uint32_t delayMs) {
     state.purchase.delayMs = delayMs;
 }
 
+void __cdecl VornSimulator_SetBuyRaise(uint32_t code) {
+    State& state = TheState();
+    Lock lock(state.mutex);
+    TakeControl(state);
+    state.purchase.raiseCode = code;
+}
+
 void __cdecl VornSimulator_SetBuyDialog(bool modal, Vorn_Result cancelResult) {
     State& state = TheState();
     Lock lock(state.mutex);

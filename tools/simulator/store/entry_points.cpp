@@ -60,6 +60,10 @@ Vorn_Result __cdecl Vorn_Buy(void* owner, uint32_t itemId, uint32_t reserved) {
         result = plan.cancelResult;
         fields.Text("interrupted", std::string("WM_QUIT"));
     }
+    if (plan.raiseCode != 0) {
+        TraceLine("Vorn_Buy", fields.Number("raised", plan.raiseCode));
+        RaiseException(plan.raiseCode, 0, 0, nullptr);  // a host's handler may unwind past here
+    }
     TraceLine("Vorn_Buy", fields.Number("result", result));
     return result;
 }
