@@ -22,11 +22,13 @@ void Finding(const char* topic, const std::string& text) {
 
 std::string ImagePath(DWORD process) {
     const UniqueHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
-    wchar_t path[MAX_PATH] = L"";
-    DWORD size = MAX_PATH;
-    if (!handle || !QueryFullProcessImageNameW(handle.get(), 0, path, &size)) {
+    // A path may be as long as the system's longest, 32,767 units, past MAX_PATH.
+    std::wstring path(32768, L'\0');
+    DWORD size = static_cast<DWORD>(path.size());
+    if (!handle || !QueryFullProcessImageNameW(handle.get(), 0, path.data(), &size)) {
         return "its image path cannot be read";
     }
+    path.resize(size);
     return common::Utf8(path);
 }
 
