@@ -23,7 +23,7 @@ bool ServiceLink::Load(std::string& problem) {
     // notify: it binds the store library only for the offer.
     HMODULE dll = LoadLibraryW(L"VornService.dll");
     if (dll == nullptr) {
-        const std::string why = common::SystemMessage(GetLastError());
+        const std::string why = common::SystemMessage(GetLastError(), L"VornService.dll");
         problem = "VornService.dll does not load (" + why + "): ";
         problem += Beside(L"VornService.dll")
                        ? "it, or a DLL it needs, is damaged or is not a 32-bit DLL"
