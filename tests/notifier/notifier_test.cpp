@@ -161,7 +161,10 @@ const NotifierCase kNotifierCases[] = {
     {"DeadWindow", SlotSituation::kDeadWindow, L"4", 1, {}},
     {"DeadWindowUnsupported", SlotSituation::kDeadWindow, L"--unsupported", 1, {}},
     {"UnavailableSlot", SlotSituation::kMutex, L"4 --unsupported", 1, {}},
-    {"ShowAloneIsNoNotification", SlotSituation::kNoHolder, L"--show", 0, {}},
+    // --show reaches nothing, but exits as a notification would: 0 with a live window.
+    {"ShowWithoutAHolder", SlotSituation::kNoHolder, L"--show", 1, {}, {"the slot is not available"}},
+    {"ShowEmptySlot", SlotSituation::kEmpty, L"--show", 1, {}, {"no window stored yet"}},
+    {"ShowLiveWindow", SlotSituation::kLiveWindow, L"--show", 0, {}, {"a live window of process"}},
     // The doctor posts nothing; it says what it finds, and what to do.
     {"DoctorNoHolder", SlotSituation::kNoHolder, L"--doctor", 1, {},
      {"slot: no process of this session holds it; start the host"}},

@@ -5,11 +5,13 @@
 //   vorn-notify --unsupported  NotifyUnsupportedType()
 //   vorn-notify --show         the handle in the slot, whether it is a live window, its process
 //   vorn-notify --doctor       what stands between a notification and the host (doctor.h)
-// Actions run in the order given, in one process. Exit 0 when every notification reached a
-// host window or was dropped by the DLL's rule (after a first event 3 the second upgrade
-// event of a process is not posted); 1 when one could not reach a host window (the slot
-// is unavailable or empty, or holds no live window) or VornService.dll does not load; 2
-// (with a usage line on stderr) for bad arguments; --doctor's own codes otherwise.
+//   vorn-notify --help         the options and exit codes
+// Actions run in the order given, in one process. Exit 0 when every action reached a live
+// host window (a notification the DLL's rule dropped counts: after a first event 3 the
+// second upgrade event of a process is not posted; --show counts when the slot holds a live
+// window); 1 when one could not (the slot is unavailable or empty, or holds no live window)
+// or VornService.dll does not load; 2 (with a usage line on stderr) for bad arguments;
+// --doctor's own codes otherwise.
 // It loads VornService.dll only to notify, so it starts beside nothing, and reports what
 // the DLL's own post did (VornService_PostUpgradeEvent, VornService_PostUnsupportedType):
 // it applies no rule of its own and reads the slot only to say what it holds.
@@ -31,7 +33,25 @@
 
 namespace {
 
-const char kUsage[] = "usage: vorn-notify [CODE | --unsupported | --show]... | --doctor";
+const char kUsage[] = "usage: vorn-notify [CODE | --unsupported | --show]... | --doctor | --help";
+
+const char kHelp[] =
+    "Posts notifications to the player window stored in the session's slot (VornHWND).\n"
+    "  CODE           NotifyUpgradeEvent(CODE): VORN_WM_UPGRADE_EVENT (WM_APP + 0x59) with\n"
+    "                 wParam CODE; ASCII digits with an optional sign, a 32-bit integer\n"
+    "  --unsupported  NotifyUnsupportedType(): VORN_WM_UNSUPPORTED_TYPE (WM_APP + 0x5A)\n"
+    "  --show         the handle in the slot, whether it is a live window, and its process\n"
+    "  --doctor       what stands between a notification and the player, with what to do\n"
+    "  --help         this text\n"
+    "Actions run in the order given, in one process. After an upgrade event 3, the process's\n"
+    "second upgrade event is dropped (the DLL's rule).\n"
+    "Exit codes:\n"
+    "  0  every action reached a live player window (or the rule dropped it)\n"
+    "  1  one did not: the slot is unavailable or empty, it holds no live window, or\n"
+    "     VornService.dll does not load\n"
+    "  2  bad arguments\n"
+    "  --doctor: 0 a live window that responds, 3 a live window that does not respond,\n"
+    "  1 no live window can be reached";
 
 using vorn::notifier::Action;
 using vorn::notifier::Hex;
@@ -42,7 +62,8 @@ using vorn::notifier::SlotState;
 // Every line of the notifier, in UTF-8 (a path or a system message may hold any character).
 void Say(const std::string& text) { vorn::common::WriteLine(stdout, "vorn-notify: " + text); }
 
-void Show() {
+// True when the slot holds a live window, as a notification would need.
+bool Show() {
     const SlotState slot = ReadSlot();
     if (!slot.available) {
         Say("the slot is not available in this session");
@@ -53,6 +74,7 @@ void Show() {
         Say("slot holds " + Hex(slot.value) + ", " +
             (slot.value == 0 ? "no window stored yet" : "not a live window"));
     }
+    return slot.live();
 }
 
 // What the DLL's own post did, in words; the slot is read only to name what it held.
@@ -113,8 +135,7 @@ bool Perform(const Action& action, ServiceLink& service) {
         return Report("NotifyUnsupportedType()", result, GetLastError());
     }
     case Action::kShow:
-        Show();
-        return true;
+        return Show();
     }
     return false;
 }
@@ -124,6 +145,11 @@ bool Perform(const Action& action, ServiceLink& service) {
 int main() {
     vorn::common::SetUpConsoleOutput();
     const std::vector<std::wstring> args = vorn::common::CommandLineArguments();
+    if (args.size() == 1 && args[0] == L"--help") {
+        vorn::common::WriteLine(stdout, kUsage);
+        vorn::common::WriteLine(stdout, kHelp);
+        return 0;
+    }
     if (!args.empty() && args[0] == L"--doctor") {
         if (args.size() == 1) {
             return vorn::notifier::Doctor();
