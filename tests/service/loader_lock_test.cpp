@@ -86,18 +86,24 @@ TEST_P(LoaderLock, NeitherOrderDeadlocksAndBothFindTheOffer) {
     };
     const bool pluginFirst = GetParam() == First::kThePlugin;
     race.awaited = pluginFirst ? race.secondStarted.get() : race.secondLoading.get();
-    // Both threads run before either goes: a thread that starts while another holds the
-    // loader lock waits for it before it runs any code of its own.
+    // Both threads run code of their own before either goes: a thread that starts while
+    // another holds the loader lock waits for it before it runs any.
     const vorn::win32::UniqueHandle firstGo(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     const vorn::win32::UniqueHandle secondGo(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const vorn::win32::UniqueHandle firstReady(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const vorn::win32::UniqueHandle secondReady(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::thread first([&] {
+        SetEvent(firstReady.get());
         WaitForSingleObject(firstGo.get(), vorn::test::kHangGuardMs);
         pluginFirst ? loadPlugin(race.firstThread) : query(race.firstThread);
     });
     std::thread second([&] {
+        SetEvent(secondReady.get());
         WaitForSingleObject(secondGo.get(), vorn::test::kHangGuardMs);
         pluginFirst ? query(race.secondThread) : loadPlugin(race.secondThread);
     });
+    const HANDLE ready[] = {firstReady.get(), secondReady.get()};
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(2, ready, TRUE, vorn::test::kHangGuardMs));
     SetEvent(firstGo.get());
     const DWORD held = WaitForSingleObject(race.firstLoading.get(), vorn::test::kHangGuardMs);
     SetEvent(secondGo.get());
