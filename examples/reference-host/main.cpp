@@ -1,62 +1,48 @@
 // SPDX-License-Identifier: MIT
-// vorn-demo: a sample host of VornService.dll. See README.md for what it shows.
+// vorn-reference-host: the reference player window of VornService.dll (reference_host.h).
+// It takes no options but --help, which prints its usage and exit codes.
 #include <windows.h>
 
-#include <cstdio>
+#include <cstring>
 #include <string>
-#include <vector>
 
-#include "VornService.h"
-#include "command_line.h"
-#include "console_output.h"
-#include "proc_address.h"
-#include "demo_host.h"
-#include "options.h"
 #include "reference_host.h"
-#include "console_text.h"
 
 namespace {
 
-// The simulator Vorn.dll can serve a catalog from a file; the real library cannot. The
-// Vorn.dll asked is the one that VornService.dll binds, which it loads when asked why.
-bool LoadCatalog(const std::wstring& path) {
-    if (const uint32_t loadError = VornService_GetStoreLoadError()) {
-        std::fprintf(stderr, "vorn-demo: --catalog: Vorn.dll does not load (error %u)\n",
-                     static_cast<unsigned>(loadError));
-        return false;
+const char kHelp[] =
+    "usage: vorn-reference-host [--help]\n"
+    "The reference player window of VornService.dll: the upgrade offer, its purchase and its\n"
+    "installation. It takes no options; the store simulator reads its scenario from\n"
+    "VORN_SIMULATOR_SCENARIO.\n"
+    "Exit codes: 0 the user closed the window; 1 the window could not be made; 2 bad arguments.\n";
+
+// A GUI program has no console of its own: it writes to the one it was started from, or to
+// the standard output it was given.
+void Print(const char* text) {
+    AttachConsole(ATTACH_PARENT_PROCESS);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD written = 0;
+    if (output != nullptr && output != INVALID_HANDLE_VALUE) {
+        WriteFile(output, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
     }
-    using LoadFn = bool(__cdecl*)(const wchar_t*, char*, uint32_t);
-    auto load = vorn::win32::ProcAddress<LoadFn>(GetModuleHandleW(L"Vorn.dll"),
-                                                 "VornSimulator_LoadCatalogFile");
-    if (load == nullptr) {
-        std::fprintf(stderr, "vorn-demo: --catalog needs the simulator Vorn.dll\n");
-        return false;
-    }
-    char error[512] = "";
-    if (!load(path.c_str(), error, sizeof(error))) {
-        vorn::common::WriteLine(stderr, std::string("vorn-demo: ") + error);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
 
-int main() {
-    vorn::common::SetUpConsoleOutput();
-    vorn::demo::Options options;
-    std::string error;
-    if (!vorn::demo::ParseOptions(vorn::common::CommandLineArguments(), options, error)) {
-        std::fprintf(stderr, "vorn-demo: %s\n%s\n", error.c_str(), vorn::demo::kUsage);
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+    int count = 0;
+    LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+    const std::wstring first = args != nullptr && count > 1 ? args[1] : L"";
+    LocalFree(args);
+    if (count == 2 && first == L"--help") {
+        Print(kHelp);
+        return 0;
+    }
+    if (count > 1) {
+        Print("vorn-reference-host: it takes no options but --help\nusage: vorn-reference-host [--help]\n");
         return 2;
     }
-    if (!options.catalog.empty() && !LoadCatalog(options.catalog)) {
-        return 2;
-    }
-    if (options.gui) {
-        vorn::demo::ReferenceHost host;
-        return host.Run();
-    }
-    vorn::demo::DemoHost host(options);
-    return host.Run();
+    vorn::reference::ReferenceHost host;
+    return host.Run(showCommand);
 }

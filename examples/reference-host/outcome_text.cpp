@@ -9,30 +9,29 @@ std::wstring PurchaseText(int32_t outcome, Vorn_Result storeResult) {
     case VORN_PURCHASE_BOUGHT_NOT_INSTALLING:
         return L"";
     case VORN_PURCHASE_DECLINED:
-        return L"The store said no (code " + std::to_wstring(storeResult) + L").";
+        return L"The store said no to the purchase (code " + std::to_wstring(storeResult) + L").";
     case VORN_PURCHASE_ALREADY_RUNNING:
-        return L"A purchase is running already.";
+        return L"A purchase is already in progress.";
     case VORN_PURCHASE_BAD_OWNER:
-        return L"The purchase was refused: its owner is not a window of this thread.";
+        return L"The purchase could not be started.";  // the player passed a window of another thread
     case VORN_PURCHASE_NO_STORE:
-        return L"The store library is not available: nothing was bought.";
+        return L"The upgrade store is not available on this computer.";
     case VORN_PURCHASE_NO_OFFER:
-        return L"No upgrade is offered any more: nothing was bought.";
+        return L"No upgrade is available right now.";
     default:
-        return L"The purchase ended with the unknown outcome " + std::to_wstring(outcome) + L".";
+        return L"The purchase ended in an unknown way (" + std::to_wstring(outcome) + L").";
     }
 }
 
 std::wstring NoOfferText(uint32_t storeLoadError, Vorn_Result catalogResult) {
     if (storeLoadError != 0) {
-        return L"The store library is not available (error " + std::to_wstring(storeLoadError) +
-               L"): no upgrade can be offered.";
+        return L"The upgrade store is not available on this computer.";
     }
     if (catalogResult != VORN_OK) {
-        return L"The store answered with an error (code " + std::to_wstring(catalogResult) +
-               L"): no upgrade can be offered.";
+        return L"The upgrade store could not be reached (code " + std::to_wstring(catalogResult) +
+               L"). Please try again later.";
     }
-    return L"No upgrade is offered.";
+    return L"No upgrade is available right now.";
 }
 
 Stage StageOf(const VornService_Installation& installation, uint32_t quietMs) {
@@ -50,22 +49,21 @@ Stage StageOf(const VornService_Installation& installation, uint32_t quietMs) {
 
 std::wstring InstallationText(const VornService_Installation& installation) {
     const std::wstring percent = std::to_wstring(installation.percent) + L" %";
-    const std::wstring result = std::to_wstring(installation.result);
     switch (installation.state) {
     case VORN_INSTALL_NONE:
-        return L"Nothing is installing.";
+        return L"Nothing is being installed.";
     case VORN_INSTALL_RUNNING:
-        return L"Installing... " + percent;
+        return L"Installing the upgrade... " + percent;
     case VORN_INSTALL_FINISHING:
         return L"Finishing the installation...";
     case VORN_INSTALL_INSTALLED:
-        return L"Installed (result " + result + L").";
+        return L"The upgrade is installed.";
     case VORN_INSTALL_STOPPED:
-        return L"The installation stopped at " + percent + L" (result " + result + L").";
+        return L"The installation stopped at " + percent + L".";
     case VORN_INSTALL_NOT_STARTED:
-        return L"The installation could not be started.";
+        return L"The installation could not start.";
     default:
-        return L"The installation is in the unknown state " + std::to_wstring(installation.state) + L".";
+        return L"The installation is in an unknown state (" + std::to_wstring(installation.state) + L").";
     }
 }
 

@@ -15,11 +15,11 @@ namespace vorn::demo {
 constexpr uint32_t kQuietMs = 2000;
 
 // What VornService_Purchase did, for the outcomes that start no installation ("The store
-// said no (code 2)."); empty for the two BOUGHT outcomes.
+// said no to the purchase (code 2)."); empty for the two BOUGHT outcomes.
 std::wstring PurchaseText(int32_t outcome, Vorn_Result storeResult);
 
-// Why an offer query found nothing: no store (with GetStoreLoadError's error), a store
-// error (GetCatalogResult's code) or no offer.
+// Why an offer query found nothing: no store (GetStoreLoadError's error is for details), a
+// store error (with GetCatalogResult's code) or no offer.
 std::wstring NoOfferText(uint32_t storeLoadError, Vorn_Result catalogResult);
 
 // Where an installation stands, as the hosts follow it.
@@ -30,8 +30,8 @@ enum class Stage {
 };
 Stage StageOf(const VornService_Installation& installation, uint32_t quietMs = kQuietMs);
 
-// The installation in one sentence ("Installed (result 0).", "The installation stopped at
-// 40 % (result 12).").
+// The installation in one sentence for the player's user ("The upgrade is installed.",
+// "The installation stopped at 40 %."); Vorn_Install's result is for details.
 std::wstring InstallationText(const VornService_Installation& installation);
 
 }  // namespace vorn::demo

@@ -4,19 +4,22 @@
 #include <commctrl.h>
 
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <utility>
 
-#include "VornService.h"
-#include "console_text.h"
-#include "host_window.h"
 #include "outcome_text.h"
+#include "resource.h"
 
-namespace vorn::demo {
+namespace vorn::reference {
 namespace {
 
+using vorn::demo::InstallationText;
+using vorn::demo::NoOfferText;
+using vorn::demo::PurchaseText;
+using vorn::demo::Stage;
+using vorn::demo::StageOf;
+
 constexpr wchar_t kWindowClass[] = L"VornReferenceHost";
+constexpr wchar_t kCaption[] = L"Quillo - upgrade offer";
 // Posted by the worker that asked for the offer; lParam: an OfferFound to take over. Kept
 // clear of WM_APP + 0x59 and + 0x5A, the DLL's two notifications.
 constexpr UINT kOfferFoundMessage = WM_APP + 1;
@@ -24,9 +27,11 @@ constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMs = 100;
 // The controls' ids, by which tests find them too.
 enum ControlId {
-    kNoteId = 101, kTitleId, kPriceId, kOriginalId, kDiscountId, kEditionId, kBuyId,
-    kProgressId, kPercentId, kStatusId, kNotificationId, kTryAgainId,
+    kTitleId = 102, kPriceId, kOriginalId, kDiscountId, kEditionId, kBuyId, kProgressId,
+    kPercentId, kStatusId, kStatusBarId = 111, kTryAgainId, kProgressLabelId,
 };
+// The status bar's parts: the store, the last notification.
+enum StatusPart { kStorePart, kNotificationPart };
 
 HMENU Id(ControlId id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)); }
 
@@ -37,6 +42,10 @@ constexpr int kButtonWidth = 96;
 constexpr int kPercentWidth = 52;
 
 void SetText(HWND control, const std::wstring& text) { SetWindowTextW(control, text.c_str()); }
+
+void SetPart(HWND statusBar, StatusPart part, const std::wstring& text) {
+    SendMessageW(statusBar, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(text.c_str()));
+}
 
 // The system's message font at `dpi`.
 HFONT CreateMessageFont(UINT dpi) {
@@ -81,6 +90,14 @@ std::unique_ptr<OfferFound> AskForTheOffer() {
     return offer;
 }
 
+// The store as the status bar names it.
+std::wstring StoreState(const OfferFound& offer) {
+    if (offer.storeError != 0) {
+        return L"Store: not available";
+    }
+    return offer.catalogResult != VORN_OK ? L"Store: not reachable" : L"Store: connected";
+}
+
 }  // namespace
 
 ReferenceHost::~ReferenceHost() {
@@ -90,71 +107,98 @@ ReferenceHost::~ReferenceHost() {
     window_.reset();
 }
 
-int ReferenceHost::Run() {
-    if (!CreateMainWindow()) {
+int ReferenceHost::Run(int showCommand) {
+    if (!CreateMainWindow(showCommand)) {
         return 1;
     }
     // At start-up, and again whenever the window becomes active (WM_ACTIVATE): with several
     // instances of the player the active one holds the slot.
-    StoreHostWindow(window_.get());
+    SetVornHwnd(window_.get());
     LookForTheOffer();
+    HACCEL keys = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ACCELERATORS));
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        // F1 for About; then the dialog manager gives the window what users expect of it:
+        // Tab between the buttons, Enter for the default one, Alt and the underlined letter.
+        if (window_ && (TranslateAcceleratorW(window_.get(), keys, &msg) ||
+                        IsDialogMessageW(window_.get(), &msg))) {
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     return 0;
 }
 
-bool ReferenceHost::CreateMainWindow() {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS};
+bool ReferenceHost::CreateMainWindow(int showCommand) {
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    window_.reset(CreateHostWindow(kWindowClass, WindowProc,
-                                   WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                   kWidth, 300, this));
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExW(&windowClass);
+    // WS_EX_CONTROLPARENT: Tab reaches the buttons. The menu is the resources'.
+    window_.reset(CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, kCaption,
+                                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, kWidth, 300, nullptr,
+                                  LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAIN_MENU)), instance, this));
     if (!window_) {
         return false;
     }
+    // A notifier that runs without elevation reaches an elevated player too.
+    ChangeWindowMessageFilterEx(window_.get(), VORN_WM_UPGRADE_EVENT, MSGFLT_ALLOW, nullptr);
+    ChangeWindowMessageFilterEx(window_.get(), VORN_WM_UNSUPPORTED_TYPE, MSGFLT_ALLOW, nullptr);
     CreateControls();
     ApplyDpi(GetDpiForWindow(window_.get()));
-    ShowWindow(window_.get(), SW_SHOWNORMAL);
+    // The underlined letters and the focus rectangle from the start, not only after Alt.
+    SendMessageW(window_.get(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
+    ShowWindow(window_.get(), showCommand);
     UpdateWindow(window_.get());
     return true;
 }
 
 void ReferenceHost::CreateControls() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
+    HWND parent = window_.get();
     const auto label = [&](ControlId id, const wchar_t* text) {
         return CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0,
-                               0, window_.get(), Id(id), instance, nullptr);
+                               0, parent, Id(id), instance, nullptr);
     };
-    note_ = label(kNoteId, IsNoUpsell()
-                      ? L"IsNoUpsell is true: this edition has upgrade offers switched off, and a "
-                        L"player that respects it hides its upgrade entry. This sample goes on "
-                        L"as a player that shows offers would."
-                      : L"IsNoUpsell is false: upgrade offers are on.");
-    title_ = label(kTitleId, L"Looking for an upgrade...");
+    const auto button = [&](ControlId id, const wchar_t* text, DWORD style) {
+        return CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_TABSTOP | style, 0, 0, 0, 0,
+                               parent, Id(id), instance, nullptr);
+    };
+    title_ = label(kTitleId, L"Checking for an upgrade...");
     price_ = label(kPriceId, L"");
     original_ = label(kOriginalId, L"");
     discount_ = label(kDiscountId, L"");
     edition_ = label(kEditionId, L"");
-    buy_ = CreateWindowExW(0, L"BUTTON", L"Buy", WS_CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0,
-                           0, 0, window_.get(), Id(kBuyId),
-                           instance, nullptr);
-    tryAgain_ = CreateWindowExW(0, L"BUTTON", L"Try again", WS_CHILD | WS_TABSTOP, 0, 0, 0, 0,
-                                window_.get(), Id(kTryAgainId), instance, nullptr);
-    progress_ = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                                window_.get(), Id(kProgressId), instance, nullptr);
+    // Buy and Try again share a place; only one shows at a time, and it is the default.
+    buy_ = button(kBuyId, L"&Buy", BS_DEFPUSHBUTTON);
+    tryAgain_ = button(kTryAgainId, L"&Try again", BS_DEFPUSHBUTTON);
+    // The label before the bar is its name for a screen reader, as its window text is.
+    progressLabel_ = label(kProgressLabelId, L"Installation progress");
+    progress_ = CreateWindowExW(0, PROGRESS_CLASSW, L"Installation progress", WS_CHILD, 0, 0, 0, 0,
+                                parent, Id(kProgressId), instance, nullptr);
     SendMessageW(progress_, PBM_SETRANGE32, 0, 100);
     percent_ = label(kPercentId, L"0 %");
     status_ = label(kStatusId, L"");
-    notification_ = label(kNotificationId, L"Last notification: none");
+    statusBar_ = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
+                                 parent, Id(kStatusBarId), instance, nullptr);
+    SetPart(statusBar_, kStorePart, L"Store: checking...");
+    SetPart(statusBar_, kNotificationPart, L"");
+    ShowInstallation(false);  // no bar where there is no installation
 }
 
 // The message font and the layout for `dpi`, at start-up and at each WM_DPICHANGED.
 void ReferenceHost::ApplyDpi(UINT dpi) {
     dpi_ = dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
-    vorn::win32::UniqueFont font(CreateMessageFont(dpi_));
+    UniqueFont font(CreateMessageFont(dpi_));
     for (HWND control = GetWindow(window_.get(), GW_CHILD); control != nullptr;
          control = GetWindow(control, GW_HWNDNEXT)) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
@@ -169,31 +213,35 @@ void ReferenceHost::Layout() {
     const int margin = scaled(kMargin);
     const int width = scaled(kWidth) - 2 * margin;
     int y = margin;
-    const auto place = [&](HWND control, int x, int w, int lines) {
-        MoveWindow(control, x, y, w, lines * line, TRUE);
+    const auto place = [&](HWND control, int lines) {
+        MoveWindow(control, margin, y, width, lines * line, TRUE);
+        y += lines * line + line / 4;
     };
-    place(note_, margin, width, 3);
-    y += 3 * line + line / 2;
     for (HWND row : {title_, price_, original_, discount_, edition_}) {
-        place(row, margin, width, 1);
-        y += line + line / 4;
+        place(row, 1);
     }
     y += line / 4;
-    MoveWindow(buy_, margin, y, scaled(kButtonWidth), line * 7 / 4, TRUE);
-    MoveWindow(tryAgain_, margin, y, scaled(kButtonWidth), line * 7 / 4, TRUE);  // in Buy's place
+    for (HWND button : {buy_, tryAgain_}) {
+        MoveWindow(button, margin, y, scaled(kButtonWidth), line * 7 / 4, TRUE);
+    }
     y += line * 7 / 4 + line / 2;
+    place(progressLabel_, 1);
     const int percentWidth = scaled(kPercentWidth);
     MoveWindow(progress_, margin, y, width - percentWidth - margin / 2, line, TRUE);
     MoveWindow(percent_, margin + width - percentWidth, y, percentWidth, line, TRUE);
     y += line + line / 2;
-    place(status_, margin, width, 2);
-    y += 2 * line + line / 4;
-    place(notification_, margin, width, 1);
-    y += line + margin;
-    RECT frame = {0, 0, scaled(kWidth), y};
-    AdjustWindowRectExForDpi(&frame, GetWindowLongW(window_.get(), GWL_STYLE), FALSE, 0, dpi_);
+    place(status_, 2);
+    SendMessageW(statusBar_, WM_SIZE, 0, 0);  // it places itself at the bottom
+    RECT bar = {};
+    GetWindowRect(statusBar_, &bar);
+    const int parts[] = {scaled(kWidth) / 2, -1};
+    SendMessageW(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    RECT frame = {0, 0, scaled(kWidth), y + margin / 2 + (bar.bottom - bar.top)};
+    AdjustWindowRectExForDpi(&frame, GetWindowLongW(window_.get(), GWL_STYLE), TRUE,
+                             GetWindowLongW(window_.get(), GWL_EXSTYLE), dpi_);
     SetWindowPos(window_.get(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(statusBar_, WM_SIZE, 0, 0);
 }
 
 void ReferenceHost::LookForTheOffer() {
@@ -207,6 +255,8 @@ void ReferenceHost::LookForTheOffer() {
 }
 
 void ReferenceHost::ShowOffer(const OfferFound& offer) {
+    offer_ = offer;
+    SetPart(statusBar_, kStorePart, StoreState(offer));
     if (!offer.hasOffer) {
         state_ = State::kNoOffer;
         SetText(title_, NoOfferText(offer.storeError, offer.catalogResult));
@@ -215,11 +265,11 @@ void ReferenceHost::ShowOffer(const OfferFound& offer) {
     state_ = State::kReady;
     SetText(title_, offer.title);
     SetText(price_, L"Price: " + offer.price);
-    SetText(original_, L"Original price: " + offer.originalPrice);
-    SetText(discount_, offer.discounted ? L"Discounted: yes" : L"Discounted: no");
-    SetText(edition_, L"Edition: " + (offer.edition.empty() ? L"(none)" : offer.edition));
-    SetStatus(L"Ready to buy.");
-    ShowWindow(buy_, SW_SHOW);
+    SetText(original_, offer.discounted ? L"Regular price: " + offer.originalPrice : L"");
+    SetText(discount_, offer.discounted ? L"On sale now" : L"");
+    SetText(edition_, offer.edition.empty() ? L"" : L"Edition: " + offer.edition);
+    SetStatus(L"Press Buy to upgrade.");
+    ShowButton(buy_, true);
 }
 
 // The purchase runs on this thread and pumps its messages: while it runs, Buy is disabled,
@@ -230,7 +280,7 @@ void ReferenceHost::Buy() {
     }
     state_ = State::kBuying;
     EnableWindow(buy_, FALSE);
-    SetStatus(L"Waiting for the store to complete the purchase...");
+    SetStatus(L"Completing your purchase with the store...");
     Vorn_Result storeResult = VORN_OK;
     const int32_t outcome = VornService_Purchase(window_.get(), &storeResult);
     if (outcome != VORN_PURCHASE_BOUGHT && outcome != VORN_PURCHASE_BOUGHT_NOT_INSTALLING) {
@@ -242,12 +292,16 @@ void ReferenceHost::Buy() {
         const bool again = outcome == VORN_PURCHASE_DECLINED;  // the others would refuse again
         SetStatus(PurchaseText(outcome, storeResult) + (again ? L" You can buy again." : L""));
         EnableWindow(buy_, again);
+        if (again) {
+            SetFocus(buy_);
+        }
         return;
     }
-    ShowWindow(buy_, SW_HIDE);  // bought: only its installation may be tried again
+    ShowButton(buy_, false);  // bought: only its installation may be tried again
     state_ = State::kInstalling;
-    SetStatus(closePending_ ? L"Installing... The window closes when the installation is over."
-                            : L"Installing...");
+    ShowInstallation(true);
+    SetStatus(closePending_ ? L"The window closes when the installation is over."
+                            : L"Installing the upgrade...");
     // Polled while the window is open: a library may still report after its Vorn_Install
     // returned, which can turn a stop into an installed upgrade.
     SetTimer(window_.get(), kPollTimer, kPollMs, nullptr);
@@ -257,79 +311,139 @@ void ReferenceHost::TryAgain() {
     if (state_ != State::kStopped) {
         return;
     }
-    ShowWindow(tryAgain_, SW_HIDE);
+    ShowButton(tryAgain_, false);
     if (!VornService_InstallAgain()) {
         SetStatus(L"The installation could not be tried again. Please try again later.");
         state_ = State::kInstalled;  // nothing left to offer in this process
         return;
     }
     state_ = State::kInstalling;
-    SetStatus(L"Installing again...");
+    SetStatus(L"Installing the upgrade again...");
 }
 
 // Shows the latest installation; its state and percent come from one snapshot.
 void ReferenceHost::Poll() {
-    const VornService_Installation installation = vorn::c::Installation();
-    const int32_t shown = installation.percent < 0 ? 0 : installation.percent > 100 ? 100 : installation.percent;
-    SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(shown), 0);
-    SetText(percent_, std::to_wstring(installation.percent) + L" %");
-    const Stage stage = StageOf(installation);
+    installation_ = vorn::c::Installation();
+    const int32_t percent = installation_.percent;
+    SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(percent < 0 ? 0 : percent > 100 ? 100 : percent), 0);
+    SetText(percent_, std::to_wstring(percent) + L" %");
+    const Stage stage = StageOf(installation_);
     if (state_ == State::kInstalled || (state_ == State::kStopped && stage == Stage::kStopped)) {
         return;
     }
     if (stage == Stage::kGoing) {
+        // A stop is told once it has held: until then a late record may still complete it.
         if (state_ == State::kInstalling && !closePending_) {
-            SetStatus(InstallationText(installation));
+            SetStatus(installation_.state == VORN_INSTALL_STOPPED
+                          ? L"Installing the upgrade... " + std::to_wstring(percent) + L" %"
+                          : InstallationText(installation_));
         }
         return;
     }
     if (stage == Stage::kInstalled) {
         state_ = State::kInstalled;  // also when a late record completes a stopped one
-        ShowWindow(tryAgain_, SW_HIDE);
-        SetStatus(InstallationText(installation));
+        ShowButton(tryAgain_, false);
+        SetStatus(InstallationText(installation_));
     } else {
         state_ = State::kStopped;
-        SetStatus(InstallationText(installation) + L" You can try again.");
-        ShowWindow(tryAgain_, SW_SHOW);
+        SetStatus(InstallationText(installation_) + L" You can try again.");
+        ShowButton(tryAgain_, true);
     }
     if (closePending_) {
         DestroyWindow(window_.get());
     }
 }
 
-// A close during the purchase waits for it (the store's dialogs run on this thread), and
-// then for the installation it started. A close during an installation asks first: the
-// installation runs in this process and ends with it.
+void ReferenceHost::ShowInstallation(bool shown) {
+    for (HWND control : {progressLabel_, progress_, percent_}) {
+        ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+    }
+}
+
+// A button shown takes the focus, so that Enter and Space press it; one hidden gives the
+// focus back to the window.
+void ReferenceHost::ShowButton(HWND button, bool shown) {
+    const bool hadFocus = GetFocus() == button;
+    ShowWindow(button, shown ? SW_SHOW : SW_HIDE);
+    if (shown) {
+        EnableWindow(button, TRUE);
+        SetFocus(button);
+    } else if (hadFocus) {
+        SetFocus(window_.get());
+    }
+}
+
+// Enter presses whichever of Buy and Try again shows.
+LRESULT ReferenceHost::DefaultButton() const {
+    const ControlId id = IsWindowVisible(tryAgain_) ? kTryAgainId : kBuyId;
+    return MAKELRESULT(id, DC_HASDEFID);
+}
+
+// A close during the purchase waits for it, if the user agrees (the store's dialogs run on
+// this thread), and then for the installation it started. A close during an installation
+// asks first: the installation runs in this process and ends with it.
 void ReferenceHost::OnClose() {
-    if (state_ == State::kBuying) {
-        closePending_ = true;
-        SetStatus(L"The window closes when the purchase is over.");
+    if (closePending_) {
         return;
     }
-    if (state_ == State::kInstalling && (closePending_ || !CloseWhileInstalling())) {
+    if (state_ == State::kBuying) {
+        if (Ask(L"A purchase is in progress. Close the window when it is over?")) {
+            closePending_ = true;
+            SetStatus(L"The window closes when the purchase is over.");
+        }
+        return;
+    }
+    if (state_ == State::kInstalling &&
+        !Ask(L"The upgrade is still being installed. If you close now, the installation stops "
+             L"and the upgrade is not installed.\n\nClose anyway?")) {
         return;
     }
     DestroyWindow(window_.get());
 }
 
-bool ReferenceHost::CloseWhileInstalling() {
-    return MessageBoxW(window_.get(),
-                       L"The upgrade is still being installed. If you close now, the "
-                       L"installation stops and the upgrade is not installed.\n\nClose anyway?",
-                       L"Quillo - upgrade offer", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+// OK or Cancel (Esc); true for OK.
+bool ReferenceHost::Ask(const wchar_t* question) {
+    return MessageBoxW(window_.get(), question, kCaption, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
+}
+
+// The DLL's version and what the store said, where a user who reports a problem finds it.
+void ReferenceHost::ShowAbout() {
+    const uint32_t version = VornService_GetVersion();
+    std::wstring text = L"Quillo upgrade offer\n\nVornService.dll " + std::to_wstring(version >> 16) + L"." +
+                        std::to_wstring((version >> 8) & 0xFF) + L"." + std::to_wstring(version & 0xFF) + L"\n";
+    if (state_ == State::kLooking) {
+        text += L"Store: still checking";
+    } else if (offer_.storeError != 0) {
+        text += L"Store: not available (Vorn.dll could not be loaded: error " +
+                std::to_wstring(offer_.storeError) + L")";
+    } else {
+        text += L"Store: " + vorn::c::StorePath() + L" (catalog answered with code " +
+                std::to_wstring(offer_.catalogResult) + L")";
+    }
+    if (installation_.state != VORN_INSTALL_NONE) {
+        text += L"\nInstallation: attempt " + std::to_wstring(installation_.attempts) + L", result " +
+                std::to_wstring(installation_.result);
+    }
+    if (IsNoUpsell()) {
+        text += L"\n\nThis edition has upgrade offers switched off; this sample shows them anyway.";
+    }
+    MessageBoxW(window_.get(), text.c_str(), L"About Quillo upgrade offer", MB_OK | MB_ICONINFORMATION);
 }
 
 void ReferenceHost::OnNotification(UINT message, WPARAM wParam) {
-    // The codes are the host's own: this sample gives them no meaning.
-    char number[16];
-    std::snprintf(number, sizeof(number), "0x%04X", message);
-    const std::string what = message == VORN_WM_UPGRADE_EVENT
-                                 ? "upgrade event " + std::to_string(static_cast<int32_t>(wParam))
-                                 : std::string("unsupported type");
-    PrintLine(std::string("notification: message ") + number + ", " + what);
-    SetText(notification_, L"Last notification: message " +
-                               std::wstring(number, number + std::strlen(number)) + L", " +
-                               std::wstring(what.begin(), what.end()));
+    // The codes are the player's own: this sample gives them no meaning.
+    const std::wstring what = message == VORN_WM_UPGRADE_EVENT
+                                  ? L"upgrade event " + std::to_wstring(static_cast<int32_t>(wParam))
+                                  : std::wstring(L"unsupported type");
+    SetPart(statusBar_, kNotificationPart, L"Last notification: " + what);
+    // For the one who started the player with its output taken (a script, a test): a line.
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output != nullptr && output != INVALID_HANDLE_VALUE) {
+        char line[64];
+        const int length = std::snprintf(line, sizeof(line), "notification: message 0x%04X, %ls\n", message, what.c_str());
+        DWORD written = 0;
+        WriteFile(output, line, static_cast<DWORD>(length), &written, nullptr);
+    }
 }
 
 void ReferenceHost::SetStatus(const std::wstring& text) { SetText(status_, text); }
@@ -357,13 +471,16 @@ LRESULT ReferenceHost::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case VORN_WM_UNSUPPORTED_TYPE:
         OnNotification(message, wParam);
         return 0;
+    case DM_GETDEFID:
+        return DefaultButton();
     case WM_COMMAND:
-        if (LOWORD(wParam) == kBuyId && HIWORD(wParam) == BN_CLICKED) {
-            Buy();
-        } else if (LOWORD(wParam) == kTryAgainId && HIWORD(wParam) == BN_CLICKED) {
-            TryAgain();
+        switch (LOWORD(wParam)) {
+        case kBuyId: Buy(); return 0;
+        case kTryAgainId: TryAgain(); return 0;
+        case IDM_ABOUT: ShowAbout(); return 0;
+        case IDM_EXIT: OnClose(); return 0;
+        default: return 0;
         }
-        return 0;
     case WM_TIMER:
         Poll();
         return 0;
@@ -401,4 +518,4 @@ LRESULT ReferenceHost::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_.get(), message, wParam, lParam);
 }
 
-}  // namespace vorn::demo
+}  // namespace vorn::reference

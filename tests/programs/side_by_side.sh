@@ -18,7 +18,7 @@ wait_for() {
   return 1
 }
 
-"$here/scripts/run" vorn-demo --gui --no-buy >"$work/demo.out" 2>&1 &
+"$here/scripts/run" vorn-reference-host >"$work/demo.out" 2>&1 &
 runner=$!
 # The host's own process: the program that scripts/run's wine-run.sh started.
 host_pid() { pgrep -P "$(pgrep -P "$runner" -f wine-run.sh)" 2>/dev/null | head -n 1; }

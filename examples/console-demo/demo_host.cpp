@@ -131,7 +131,7 @@ bool DemoHost::InstallationDone() {
     }
     std::wstring status;
     if (StageOf(installation, options_.quietMs) != Stage::kGoing) {
-        status = InstallationText(installation);
+        status = InstallationText(installation) + L" (result " + std::to_wstring(installation.result) + L")";
     } else if (installation.state != VORN_INSTALL_STOPPED && installation.msSinceLastEvent >= options_.quietMs) {
         status = L"no progress for " + std::to_wstring(options_.quietMs) +
                  L" ms; stopped polling at " + std::to_wstring(installation.percent) + L" %";
