@@ -29,6 +29,16 @@ install(PROGRAMS cmake/wine-run.sh cmake/wine-prefix.sh DESTINATION ${CMAKE_INST
 if(TARGET vorn-notify)
   install(TARGETS vorn-notify RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The reference host, as a program beside the DLL and as the source that builds it alone.
+if(TARGET vorn-reference-host)
+  install(TARGETS vorn-reference-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(FILES examples/reference-host/CMakeLists.txt examples/reference-host/main.cpp
+              examples/reference-host/reference_host.cpp examples/reference-host/reference_host.h
+              examples/reference-host/outcome_text.cpp examples/reference-host/outcome_text.h
+              examples/reference-host/resource.h examples/reference-host/reference-host.rc
+              examples/reference-host/reference-host.manifest
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/VornService/examples/reference-host)
 # The store simulator, its control header and its scenarios: never in bin/, so that
 # nobody ships it by mistake.
 if(TARGET vorn_simulator)

@@ -21,6 +21,7 @@ set(stl "libstdc++ STL (Hewlett-Packard),libstdc++ STL (Silicon Graphics)")
 set(VORN_NOTICE_BINARIES
   "VornService.dll|the library|mingw-w64 runtime,GCC runtime libraries,${stl}"
   "vorn-notify.exe|the notifier|mingw-w64 runtime,gdtoa (Lucent),winpthreads,GCC runtime libraries,${stl}"
+  "vorn-reference-host.exe|the reference host|mingw-w64 runtime,gdtoa (Lucent),winpthreads,GCC runtime libraries,${stl}"
   "Vorn.dll|the store simulator, for tests only|mingw-w64 runtime,gdtoa (Lucent),gdtoa (David M. Gay),winpthreads,GCC runtime libraries,${stl},nlohmann/json")
 
 function(vorn_write_notices output)

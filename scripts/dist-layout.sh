@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Lays out the release archive's contents from a build folder, as make dist ships them:
-# the install prefix, the symbols of the DLL and of vorn-notify beside them (DWARF for gdb,
+# the install prefix, the symbols of the DLL, vorn-notify and the reference host beside them (DWARF for gdb,
 # and the PDBs where the build made them, also in a symbol store under symbols/), the documents, the licence, the notices
 # and a README.md for people who have only the archive (docs/archive-README.md, with the
 # repository README's "Integrating in six steps" as it is there).
@@ -13,7 +13,7 @@ stage=${2:?usage: dist-layout.sh BUILD_DIR STAGE_DIR}
 version=$(sed -n 's/^#define VORN_SERVICE_VERSION_STRING "\(.*\)"$/\1/p' "$root/include/VornService.h")
 
 cmake --install "$build" --prefix "$stage" >/dev/null
-for image in VornService.dll vorn-notify.exe; do
+for image in VornService.dll vorn-notify.exe vorn-reference-host.exe; do
   cp "$build/bin/$image.debug" "$stage/bin/"
   pdb=${image%.*}.pdb
   if [ -f "$build/bin/$pdb" ]; then

@@ -6,8 +6,10 @@
 # -relwithdebinfo build gives VornService-<version>-win32-debug.zip or -relwithdebinfo.zip):
 #   - a second clean build at the same path (the first is moved aside meanwhile) must give
 #     the same VornService.dll with its symbols (the PDB where the build makes one),
-#     vorn-notify.exe and simulator, byte for byte (unsigned, before any signing);
-#   - what dist-layout.sh lays out: bin/ (VornService.dll and vorn-notify.exe, each with its
+#     vorn-notify.exe, vorn-reference-host.exe and simulator, byte for byte (unsigned,
+#     before any signing);
+#   - what dist-layout.sh lays out: bin/ (VornService.dll, vorn-notify.exe and
+#     vorn-reference-host.exe, each with its
 #     symbols beside it, DWARF in .debug and a PDB), symbols/ (both images and their PDBs in
 #     a symbol store), include/, lib/ (the MSVC import library,
 #     the .def, the mingw import libraries), the CMake package, the store simulator, doc/,
@@ -30,7 +32,9 @@ case $preset in
 esac
 version=$(sed -n 's/^#define VORN_SERVICE_VERSION_STRING "\(.*\)"$/\1/p' "$root/include/VornService.h")
 name=VornService-$version-win32${preset#mingw32-wine}
-shipped=(VornService.dll vorn-notify.exe Vorn.dll)
+# The images that ship with symbols (beside them, and in the symbol store), then the rest.
+images=(VornService.dll vorn-notify.exe vorn-reference-host.exe)
+shipped=("${images[@]}" Vorn.dll)
 
 # A release keeps the promise of its major version: its export table is frozen in abi/.
 minor=${version%.*}
@@ -62,10 +66,11 @@ for option in VORN_PDB VORN_SHARED_RUNTIME; do
   [ -z "$value" ] || options+=("-D$option=$value")
 done
 cmake --preset "$preset" -S "$root" -B "$build" -DVORN_BUILD_TESTS=OFF "${options[@]}" >/dev/null
-cmake --build "$build" --target VornService vorn-notify vorn_simulator >/dev/null
-compared=("${shipped[@]}" VornService.dll.debug vorn-notify.exe.debug)
-for pdb in VornService.pdb vorn-notify.pdb; do
-  [ -f "$first/bin/$pdb" ] && compared+=("$pdb")
+cmake --build "$build" --target VornService vorn-notify vorn-reference-host vorn_simulator >/dev/null
+compared=("${shipped[@]}")
+for image in "${images[@]}"; do
+  compared+=("$image.debug")
+  [ -f "$first/bin/${image%.*}.pdb" ] && compared+=("${image%.*}.pdb")
 done
 for file in "${compared[@]}"; do
   if ! cmp -s "$first/bin/$file" "$build/bin/$file"; then
@@ -81,19 +86,18 @@ stage=$work/stage/$name
 "$root/scripts/dist-layout.sh" "$build" "$stage"
 
 if [ -n "${SIGN_CERT:-}" ] && [ -n "${SIGN_KEY:-}" ]; then
-  "$root/scripts/sign.sh" "$stage/bin/VornService.dll" "$stage/bin/vorn-notify.exe" \
-    "$stage/share/VornService/simulator/Vorn.dll"
-  echo "dist: signed VornService.dll, vorn-notify.exe and the simulator's Vorn.dll"
+  "$root/scripts/sign.sh" "${images[@]/#/$stage/bin/}" "$stage/share/VornService/simulator/Vorn.dll"
+  echo "dist: signed ${images[*]} and the simulator's Vorn.dll"
   # The store holds the images that ship, signed: under the same keys, since signing
   # changes neither an image's stamp nor its size.
-  for image in VornService.dll vorn-notify.exe; do
+  for image in "${images[@]}"; do
     pdb=$stage/bin/${image%.*}.pdb
     [ -f "$pdb" ] && "$root/scripts/symbol-store.sh" "$stage/bin/$image" "$pdb" "$stage/symbols"
   done
 else
   echo "dist: the archive is unsigned (give SIGN_CERT and SIGN_KEY, PEM files, to sign it)"
 fi
-for image in VornService.dll vorn-notify.exe; do
+for image in "${images[@]}"; do
   [ -d "$stage/symbols/$image" ] || continue
   stored=$(find "$stage/symbols/$image" -name "$image" -type f)
   if [ "$(wc -l <<<"$stored")" -ne 1 ] || ! cmp -s "$stored" "$stage/bin/$image"; then

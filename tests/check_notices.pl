@@ -23,7 +23,7 @@ sub library_notices {
     my ($archive, $member) = @_;
     my @notices;
     if ($archive =~ /^lib(mingw32|mingwex|moldname|msvcrt[a-z_]*|uuid|winspool|[a-z0-9_]+32)$/
-        || $archive =~ /^(crt2|dllcrt2)\.o$/) {
+        || $archive =~ /^(crt2|crt2u|dllcrt2)\.o$/) {
         push @notices, 'mingw-w64 runtime';
         if ($archive eq 'libmingwex' && defined $member) {
             (my $base = $member) =~ s/^lib32_libmingwex_a-//;

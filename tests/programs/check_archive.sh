@@ -48,7 +48,7 @@ done
 # The symbol store holds each image and its PDB under the keys a debugger derives from the
 # image: read here from its headers by llvm-readobj, apart from how the store was made.
 readobj=$(command -v llvm-readobj || command -v llvm-readobj-14)
-for image in VornService.dll vorn-notify.exe; do
+for image in VornService.dll vorn-notify.exe vorn-reference-host.exe; do
   pdb=${image%.*}.pdb
   [ -f "bin/$pdb" ] || continue
   headers=$("$readobj" --file-headers --coff-debug-directory "bin/$image")
