@@ -1,8 +1,8 @@
 /* SPDX-License-Identifier: MIT */
 /*
  * VornService.h - the public interface of VornService.dll. Each call's whole contract is
- * written on its C declaration here; the class's members refer to theirs. (The README and
- * its C# and Delphi declarations restate parts of it for their readers.)
+ * written on its C declaration here; the class's members refer to theirs. (The guide in
+ * doc/ and the bindings restate parts of it for their readers.)
  *
  * The DLL serves the upgrade offer: the newest version upgrade in the store catalog of
  * Vorn.dll, its prices and properties, its purchase and its background installation; and

@@ -3,7 +3,7 @@
 # The demo run: the sample host against the simulator Vorn.dll and its shipped scenario
 # offer-and-install (the sample catalog and installation), headless, with the notifier
 # started three times while it installs. Without options it
-# takes those of examples/console-demo/demo.args, which the README's transcript shows.
+# takes those of examples/console-demo/demo.args, which the transcript of docs/demo.md shows.
 #   demo.sh [vorn-demo options...]       (VORN_BUILD_DIR: the build folder)
 set -euo pipefail
 source "$(dirname "$0")/wine-setup.sh"

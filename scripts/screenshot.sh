@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the reference host (vorn-demo --gui) under Xvfb, through Wine's X11 driver, and saves
-# screenshots of its window, with its frame and title bar, at 96 and at 144 DPI: before a
-# purchase, during the installation after Buy was pressed (the slow-store scenario), and
-# with "Try again" offered after an installation stopped (install-fails-at-40). The
+# Runs the reference host (vorn-reference-host) under Xvfb, through Wine's X11 driver, and
+# saves screenshots of its window, with its frame and title bar, at 96 and at 144 DPI, in
+# each of its states (the table below), driven by press_button as a user's clicks. The
 # window runs in a Wine virtual desktop, whose window manager draws the frame (Xvfb has
 # none).
 #   screenshot.sh BUILD_DIR OUTPUT_DIR
-# writes OUTPUT_DIR/reference-host-{96,144}-{offer,installing,stopped}.png.
+# writes OUTPUT_DIR/reference-host-{96,144}-STATE.png.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: screenshot.sh BUILD_DIR OUTPUT_DIR}" && pwd)
@@ -37,32 +36,48 @@ shoot() {  # shoot FILE: the window alone (the desktop around it is one colour)
   convert "$1" -trim +repage "$1"
 }
 
+# Each state: its name | the scenario | what is done before the shot (b: Buy pressed, c: a
+# close asked for, a: About chosen, w: the host started without Vorn.dll beside it) | the
+# seconds waited before the shot.
+states=(
+  "checking|slow-catalog||0"
+  "no-offer|no-offer||0"
+  "store-unavailable|offer-and-install|w|0"
+  "store-error|store-error||0"
+  "offer|offer-and-install||0"
+  "buying|slow-store|b|1"
+  "store-said-no|declined|b|1"
+  "installing|slow-store|b|3.2"
+  "installed|offer-and-install|b|4"
+  "stopped|install-fails-at-40|b|4"
+  "close-asked|../test-scenarios/long-install|bc|2"
+  "about|offer-and-install|a|1"
+)
+
+in_desktop() { wine explorer /desktop=vorn-shot,1000x800 "$@" >/dev/null 2>&1; }
+
 for dpi in 96 144; do
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $dpi /f >/dev/null
   wineserver -w
-  run_host() {  # run_host SCENARIO: the host in its own desktop, with the Buy pressed
-    VORN_SIMULATOR_SCENARIO="$(scenario "$1")" \
-      wine explorer /desktop=vorn-shot,1000x800 "$build/bin/vorn-demo.exe" --gui >/dev/null 2>&1 &
-    demo=$!
+  for state in "${states[@]}"; do
+    IFS='|' read -r name file actions wait <<<"$state"
+    program=$build/bin/vorn-reference-host.exe
+    [[ $actions == *w* ]] && program=$build/reference-host-without-store/vorn-reference-host.exe
+    # The slow catalog outlasts the shot: the window is still checking.
+    scale=1
+    [ "$name" = checking ] && scale=40
+    VORN_SIMULATOR_SCENARIO="$(scenario "$file")" VORN_SIMULATOR_TIME_SCALE=$scale \
+      in_desktop "$program" &
+    host=$!
     sleep "${SCREENSHOT_DELAY:-3}"
-  }
-  press_buy() {  # in the host's own desktop, where its window is seen
-    wine explorer /desktop=vorn-shot,1000x800 "$build/bin/press_button.exe" VornReferenceHost Buy
-  }
-  end_host() {  # the window stays until the user closes it: this prefix is the script's own
+    [[ $actions == *b* ]] && in_desktop "$build/bin/press_button.exe" VornReferenceHost '&Buy'
+    [[ $actions == *c* ]] && { sleep 1; in_desktop "$build/bin/press_button.exe" VornReferenceHost --close; }
+    [[ $actions == *a* ]] && in_desktop "$build/bin/press_button.exe" VornReferenceHost --command 40002
+    sleep "$wait"
+    shoot "$output/reference-host-$dpi-$name.png"
+    # The window stays until the user closes it: this prefix is the script's own.
     wineserver -k 2>/dev/null || true
-    wait "$demo" 2>/dev/null || true
-  }
-  run_host slow-store
-  shoot "$output/reference-host-$dpi-offer.png"
-  press_buy
-  sleep 3.2  # the scenario's 2 s purchase, then the first of its 0.7 s steps
-  shoot "$output/reference-host-$dpi-installing.png"
-  end_host
-  run_host install-fails-at-40
-  press_buy
-  sleep 4  # four steps of 0.1 s, then the 2 s a stop must hold before "Try again"
-  shoot "$output/reference-host-$dpi-stopped.png"
-  end_host
-  echo "screenshots: $output/reference-host-$dpi-{offer,installing,stopped}.png"
+    wait "$host" 2>/dev/null || true
+  done
+  echo "screenshots: $output/reference-host-$dpi-*.png"
 done

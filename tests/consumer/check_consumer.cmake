@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Follows the README's recipe for host projects to the letter: installs this build, builds
-# the host project (whose CMakeLists.txt is the README's) with nothing but the installed
+# Follows the integration guide's recipe for host projects to the letter: installs this build, builds
+# the host project (whose CMakeLists.txt is the guide's) with nothing but the installed
 # toolchain file and the prefix, and runs it with the DLLs beside it, as a host ships them,
 # against the package's store simulator.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DPROJECT_DIR=... -DREADME=... -DCC=... [-DNATIVE=ON]
@@ -22,7 +22,7 @@ file(READ ${README} readme)
 file(READ ${PROJECT_DIR}/CMakeLists.txt project_file)
 string(FIND "${readme}" "${project_file}" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "README.md no longer shows ${PROJECT_DIR}/CMakeLists.txt as it is")
+  message(FATAL_ERROR "${README} no longer shows ${PROJECT_DIR}/CMakeLists.txt as it is")
 endif()
 
 step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})

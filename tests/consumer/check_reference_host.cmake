@@ -3,7 +3,9 @@
 # its source folder configured with the installed toolchain file and the prefix, built with
 # mingw-w64 GCC and with clang for mingw (lld, libstdc++ of the GCC beside it), and each
 # program run under Wine with --help, the package's DLLs beside it.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DWORK_DIR=... -DCLANG=... -DGCC_CXX=... -P check_reference_host.cmake
+# The GCC build runs the commands that DOC shows.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DWORK_DIR=... -DDOC=... -DCLANG=... -DGCC_CXX=...
+#         -P check_reference_host.cmake
 cmake_policy(VERSION 3.21)
 file(REMOVE_RECURSE ${WORK_DIR})
 set(source ${PREFIX}/share/VornService/examples/reference-host)
@@ -17,12 +19,8 @@ function(step)
   set(last_output "${out}" PARENT_SCOPE)
 endfunction()
 
-# Builds the installed source in WORK_DIR/NAME with the extra configure arguments, and runs
-# the program it made.
-function(build_and_run name)
-  step(${CMAKE_COMMAND} -S ${source} -B ${WORK_DIR}/${name} -DCMAKE_TOOLCHAIN_FILE=${toolchain}
-       -DCMAKE_PREFIX_PATH=${PREFIX} ${ARGN})
-  step(${CMAKE_COMMAND} --build ${WORK_DIR}/${name})
+# Runs the program built in WORK_DIR/NAME, with the package's DLLs beside it.
+function(run name)
   file(GLOB dlls ${PREFIX}/bin/*.dll)  # beside the program, as a player ships them
   file(COPY ${dlls} DESTINATION ${WORK_DIR}/${name})
   step(${PREFIX}/share/VornService/wine-run.sh ${BUILD_DIR}/wineprefix
@@ -33,7 +31,40 @@ function(build_and_run name)
   message("${name}: built and ran")
 endfunction()
 
-build_and_run(gcc)
+# Builds the installed source in WORK_DIR/NAME with the extra configure arguments, and runs
+# the program it made.
+function(build_and_run name)
+  step(${CMAKE_COMMAND} -S ${source} -B ${WORK_DIR}/${name} -DCMAKE_TOOLCHAIN_FILE=${toolchain}
+       -DCMAKE_PREFIX_PATH=${PREFIX} ${ARGN})
+  step(${CMAKE_COMMAND} --build ${WORK_DIR}/${name})
+  run(${name})
+endfunction()
+
+# The GCC build is the one docs/reference-host.md shows: its block of commands, run as given
+# from the archive's root (here the prefix), into WORK_DIR/gcc.
+file(READ ${DOC} doc)
+string(REGEX MATCH "<!-- code: test package.reference-host -->\n```sh\n([^`]*)```" _ "${doc}")
+if(NOT CMAKE_MATCH_1)
+  message(FATAL_ERROR "${DOC} shows no commands for package.reference-host")
+endif()
+string(REPLACE "\\\n" " " commands "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "\n$" "" commands "${commands}")
+string(REPLACE "\n" ";" commands "${commands}")
+foreach(command IN LISTS commands)
+  string(REPLACE "$PWD" "${PREFIX}" command "${command}")
+  string(REPLACE " build" " ${WORK_DIR}/gcc" command "${command}")
+  separate_arguments(args UNIX_COMMAND "${command}")
+  list(POP_FRONT args program)
+  if(program STREQUAL "cmake")
+    set(program ${CMAKE_COMMAND})  # the one running this script
+  endif()
+  execute_process(COMMAND ${program} ${args} WORKING_DIRECTORY ${PREFIX}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "failed (${code}): ${command}\n${out}")
+  endif()
+endforeach()
+run(gcc)
 if(CLANG)
   # clang 14 for mingw finds neither GCC's C++ headers nor its libraries by itself.
   execute_process(COMMAND ${GCC_CXX} -print-libgcc-file-name OUTPUT_VARIABLE libgcc

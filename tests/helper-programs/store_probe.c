@@ -1,5 +1,5 @@
 /* SPDX-License-Identifier: MIT */
-/* A player linked with VornService.dll's import library, as the README recommends, run in a
+/* A player linked with VornService.dll's import library, as the integration guide recommends, run in a
  * folder that holds one situation of the store library. It prints what a host sees, one
  * "key=value" line each:
  *   store_probe [PATH]   PATH: a Vorn.dll that the host loads itself before any call

@@ -8,13 +8,13 @@
 # since how many are printed depends on timing.
 cmake_policy(VERSION 3.21)
 
-set(begin_marker "<!-- demo transcript: scripts/update-demo-transcript.sh writes it -->\n```text\n")
+set(begin_marker "<!-- code: test demo.transcript (scripts/update-demo-transcript.sh writes it) -->\n```text\n")
 
 function(read_transcript out_before out_block out_after)
   file(READ ${README} readme)
   string(FIND "${readme}" "${begin_marker}" begin)
   if(begin EQUAL -1)
-    message(FATAL_ERROR "README.md has no demo transcript marker")
+    message(FATAL_ERROR "the page has no demo transcript marker")
   endif()
   string(LENGTH "${begin_marker}" marker_length)
   math(EXPR block_start "${begin} + ${marker_length}")
@@ -89,7 +89,7 @@ if(DEFINED UPDATE_FROM)
   file(READ ${UPDATE_FROM} output)
   shorten("${output}" shown)
   file(WRITE ${README} "${before}${shown}${after}")
-  message("README.md: demo transcript updated")
+  message("${README}: demo transcript updated")
   return()
 endif()
 
@@ -107,9 +107,9 @@ stable_lines("${block}" expected)
 stable_lines("${output}" actual)
 if(NOT expected STREQUAL actual)
   shorten("${output}" shown)
-  message(FATAL_ERROR "README.md's demo transcript differs from the demo's output; "
+  message(FATAL_ERROR "the demo transcript of ${README} differs from the demo's output; "
                       "run scripts/update-demo-transcript.sh after checking it.\n"
-                      "--- README.md, stable lines:\n${expected}\n"
+                      "--- the page, stable lines:\n${expected}\n"
                       "--- the demo, stable lines:\n${actual}\n--- the demo:\n${shown}")
 endif()
-message("the demo prints what README.md shows")
+message("the demo prints what ${README} shows")

@@ -47,7 +47,7 @@ static int SameText(const wchar_t* a, const char* b) {
     return a[i] == 0 && b[i] == 0;
 }
 
-/* A text of the C interface, read as the README says: the size query, then the copy. */
+/* A text of the C interface, read as the header says: the size query, then the copy. */
 static int TextIs(uint32_t (__cdecl* get)(wchar_t*, uint32_t), const char* expected) {
     wchar_t buffer[64];
     const uint32_t length = get(0, 0);

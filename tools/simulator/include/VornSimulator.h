@@ -11,13 +11,13 @@
  * loaded from its first load until the process ends (VORN_SIMULATOR_NO_PIN=1 in the
  * environment leaves it free to unload, for tests of its users' own keeping).
  *
- * Without code, a scenario file sets the same state (the package's README.md has the
- * format): the file that VORN_SIMULATOR_SCENARIO names, else Vorn.scenario.json beside the
+ * Without code, a scenario file sets the same state (the package's doc/simulator.md has
+ * the format): the file that VORN_SIMULATOR_SCENARIO names, else Vorn.scenario.json beside the
  * DLL. One that cannot be read serves nothing (Vorn_GetItems and Vorn_Buy yield 1, with no
  * catalog) and says why in one line, in the trace and in the debugger's output. With
  * neither, and no call of this control, each purchase asks in the simulator's dialog.
  * VORN_SIMULATOR_TRACE names a file to which every call and callback is appended as one
- * JSON line (the README has its fields); a line that another process's hold of the trace
+ * JSON line (doc/simulator.md has its fields); a line that another process's hold of the trace
  * kept out goes to a side file of its own process beside it, and a reader reads both.
  *
  * Until told otherwise it serves a sample catalog (a few categories, several upgrade
@@ -94,7 +94,7 @@ VORN_API void __cdecl VornSimulator_Reset(void);
 VORN_API void __cdecl VornSimulator_SetCatalog(const Vorn_CategoryNode* root, Vorn_Result result);
 
 /* From now on Vorn_GetItems serves the catalog in the JSON file `path` (the format is
- * described in the package's README.md) and yields 0. False when the file cannot be read or is not
+ * described in the package's doc/simulator.md) and yields 0. False when the file cannot be read or is not
  * such a catalog: `error` then receives one line in UTF-8 naming the file, the place in it
  * and what is wrong, and the catalog served stays as it was. */
 VORN_API bool __cdecl VornSimulator_LoadCatalogFile(const wchar_t* path, char* error,
