@@ -3,8 +3,8 @@
 # its source folder configured with the installed toolchain file and the prefix, built with
 # mingw-w64 GCC and with clang for mingw (lld, libstdc++ of the GCC beside it), and each
 # program run under Wine with --help, the package's DLLs beside it.
-# The GCC build runs the commands that DOC shows.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DWORK_DIR=... -DDOC=... -DCLANG=... -DGCC_CXX=...
+# With CLANG, the clang build; without, the GCC build, by the commands that DOC shows.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DWORK_DIR=... (-DDOC=... | -DCLANG=... -DGCC_CXX=...)
 #         -P check_reference_host.cmake
 cmake_policy(VERSION 3.21)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -42,10 +42,21 @@ endfunction()
 
 # The GCC build is the one docs/reference-host.md shows: its block of commands, run as given
 # from the archive's root (here the prefix), into WORK_DIR/gcc.
+if(CLANG)
+  # clang 14 for mingw finds neither GCC's C++ headers nor its libraries by itself.
+  execute_process(COMMAND ${GCC_CXX} -print-libgcc-file-name OUTPUT_VARIABLE libgcc
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(gcc_lib_dir ${libgcc} DIRECTORY)
+  set(cxx_include ${gcc_lib_dir}/include/c++)
+  build_and_run(clang -DCMAKE_CXX_COMPILER=${CLANG}++ -DCMAKE_CXX_COMPILER_TARGET=i686-w64-mingw32
+                "-DCMAKE_CXX_FLAGS=-isystem ${cxx_include} -isystem ${cxx_include}/i686-w64-mingw32"
+                "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -L${gcc_lib_dir}")
+  return()
+endif()
 file(READ ${DOC} doc)
-string(REGEX MATCH "<!-- code: test package.reference-host -->\n```sh\n([^`]*)```" _ "${doc}")
+string(REGEX MATCH "<!-- code: test package.reference-host.gcc -->\n```sh\n([^`]*)```" _ "${doc}")
 if(NOT CMAKE_MATCH_1)
-  message(FATAL_ERROR "${DOC} shows no commands for package.reference-host")
+  message(FATAL_ERROR "${DOC} shows no commands for package.reference-host.gcc")
 endif()
 string(REPLACE "\\\n" " " commands "${CMAKE_MATCH_1}")
 string(REGEX REPLACE "\n$" "" commands "${commands}")
@@ -65,13 +76,3 @@ foreach(command IN LISTS commands)
   endif()
 endforeach()
 run(gcc)
-if(CLANG)
-  # clang 14 for mingw finds neither GCC's C++ headers nor its libraries by itself.
-  execute_process(COMMAND ${GCC_CXX} -print-libgcc-file-name OUTPUT_VARIABLE libgcc
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-  get_filename_component(gcc_lib_dir ${libgcc} DIRECTORY)
-  set(cxx_include ${gcc_lib_dir}/include/c++)
-  build_and_run(clang -DCMAKE_CXX_COMPILER=${CLANG}++ -DCMAKE_CXX_COMPILER_TARGET=i686-w64-mingw32
-                "-DCMAKE_CXX_FLAGS=-isystem ${cxx_include} -isystem ${cxx_include}/i686-w64-mingw32"
-                "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -L${gcc_lib_dir}")
-endif()
