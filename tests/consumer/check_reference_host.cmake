@@ -3,8 +3,8 @@
 # its source folder configured with the installed toolchain file and the prefix, built with
 # mingw-w64 GCC and with clang for mingw (lld, libstdc++ of the GCC beside it), and each
 # program run under Wine with --help, the package's DLLs beside it.
-# With CLANG, the clang build; without, the GCC build, by the commands that DOC shows.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DWORK_DIR=... (-DDOC=... | -DCLANG=... -DGCC_CXX=...)
+# With CLANG, the clang build; without, the GCC build, by the commands in the file COMMANDS.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DWORK_DIR=... (-DCOMMANDS=... | -DCLANG=... -DGCC_CXX=...)
 #         -P check_reference_host.cmake
 cmake_policy(VERSION 3.21)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -40,8 +40,9 @@ function(build_and_run name)
   run(${name})
 endfunction()
 
-# The GCC build is the one docs/reference-host.md shows: its block of commands, run as given
-# from the archive's root (here the prefix), into WORK_DIR/gcc.
+# The GCC build is the one docs/reference-host.md shows: its block of commands (COMMANDS, as
+# the build took it from the page), run as given from the archive's root (here the
+# prefix), into WORK_DIR/gcc.
 if(CLANG)
   # clang 14 for mingw finds neither GCC's C++ headers nor its libraries by itself.
   execute_process(COMMAND ${GCC_CXX} -print-libgcc-file-name OUTPUT_VARIABLE libgcc
@@ -53,12 +54,8 @@ if(CLANG)
                 "-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -L${gcc_lib_dir}")
   return()
 endif()
-file(READ ${DOC} doc)
-string(REGEX MATCH "<!-- code: test package.reference-host.gcc -->\n```sh\n([^`]*)```" _ "${doc}")
-if(NOT CMAKE_MATCH_1)
-  message(FATAL_ERROR "${DOC} shows no commands for package.reference-host.gcc")
-endif()
-string(REPLACE "\\\n" " " commands "${CMAKE_MATCH_1}")
+file(READ ${COMMANDS} commands)
+string(REPLACE "\\\n" " " commands "${commands}")
 string(REGEX REPLACE "\n$" "" commands "${commands}")
 string(REPLACE "\n" ";" commands "${commands}")
 foreach(command IN LISTS commands)

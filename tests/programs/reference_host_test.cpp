@@ -83,6 +83,23 @@ HWND FindTopLevel(DWORD process, const wchar_t* className, const wchar_t* captio
 constexpr wchar_t kHalfTime[] = L"0.5";
 constexpr wchar_t kCatalogOutlastsTheGuard[] = L"40";
 
+// Where the keyboard's messages go on the thread of `window`: its focused control, or the
+// window itself when nothing has the focus.
+HWND KeyboardTarget(HWND window) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    const bool read = GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) != FALSE;
+    return read && info.hwndFocus != nullptr ? info.hwndFocus : window;
+}
+
+// A key pressed and released at `target`, as the keyboard delivers it (WM_SYSKEYDOWN and
+// WM_SYSKEYUP with Alt held).
+void PressKey(HWND target, WORD key, bool alt = false) {
+    const LPARAM held = 1 | (MapVirtualKeyW(key, MAPVK_VK_TO_VSC) << 16) | (alt ? 1u << 29 : 0u);
+    PostMessageW(target, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, held);
+    PostMessageW(target, alt ? WM_SYSKEYUP : WM_KEYUP, key, held | 0xC0000000u);
+}
+
 std::wstring ReferenceHostProgram() { return vorn::common::ExecutableFolder() + L"vorn-reference-host.exe"; }
 
 // The reference host in a process of its own, against a scenario, tracing into a file of
@@ -131,27 +148,15 @@ public:
     }
     bool Shows(Control id) const { return IsWindowVisible(Get(id)) != FALSE; }
     bool Usable(Control id) const { return Shows(id) && IsWindowEnabled(Get(id)); }
-    HWND Focus() const {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof(info);
-        return GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &info) ? info.hwndFocus : nullptr;
-    }
+    HWND Focus() const { return KeyboardTarget(window_); }
     void Click(Control id) const { PostMessageW(Get(id), BM_CLICK, 0, 0); }
-    // A key pressed and released where the focus is, as the keyboard delivers it.
-    void Press(WORD key) const {
-        HWND focus = Focus() != nullptr ? Focus() : window_;
-        const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
-        PostMessageW(focus, WM_KEYDOWN, key, 1 | (scan << 16));
-        PostMessageW(focus, WM_KEYUP, key, 1 | (scan << 16) | 0xC0000000u);
-    }
+    // A key pressed and released where the focus is.
+    void Press(WORD key, bool alt = false) const { PressKey(Focus(), key, alt); }
     // Alt and a letter: the menu's or a button's underlined one.
-    void PressAlt(wchar_t letter) const {
-        HWND focus = Focus() != nullptr ? Focus() : window_;
-        PostMessageW(focus, WM_SYSCHAR, letter, 1 | (1u << 29));
-    }
+    void PressAlt(wchar_t letter) const { PostMessageW(Focus(), WM_SYSCHAR, letter, 1 | (1u << 29)); }
     void Close() const { PostMessageW(window_, WM_CLOSE, 0, 0); }
     void Command(UINT id) const { PostMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-    // A message box of the host's with `caption`, once it shows.
+    // A message box of the host's with `caption` (any caption for null), once it shows.
     HWND Question(const wchar_t* caption = kCaption) const {
         HWND box = nullptr;
         WaitUntil([&] { return (box = FindTopLevel(process_.id, L"#32770", caption)) != nullptr; });
@@ -280,27 +285,17 @@ HWND BoxButton(HWND box, const std::wstring& label) {
     return nullptr;
 }
 
-HWND OpenBox(const ReferenceHost& host) {
-    HWND box = host.Question(kCaption);
-    return box != nullptr ? box : host.Question(kAbout);
-}
-
 // Runs one step; false (with the failure reported) when the rest cannot go on.
 bool RunStep(ReferenceHost& host, const Step& step, HWND& box) {
     switch (step.what) {
     case Do::kClick: host.Click(step.control); return true;
     case Do::kPress: host.Press(static_cast<WORD>(step.number)); return true;
     case Do::kPressAlt: host.PressAlt(step.text[0]); return true;
-    case Do::kPressAltF4: {
-        HWND focus = host.Focus() != nullptr ? host.Focus() : host.Window();
-        PostMessageW(focus, WM_SYSKEYDOWN, VK_F4, 1 | (1u << 29));
-        PostMessageW(focus, WM_SYSKEYUP, VK_F4, 1 | (1u << 29) | 0xC0000000u);
-        return true;
-    }
+    case Do::kPressAltF4: host.Press(VK_F4, true); return true;
     case Do::kMenuCommand: host.Command(static_cast<UINT>(step.number)); return true;
     case Do::kClose: host.Close(); return true;
     case Do::kAnswer: {
-        box = box != nullptr ? box : OpenBox(host);
+        box = box != nullptr ? box : host.Question(nullptr);
         HWND button = box != nullptr ? BoxButton(box, step.text) : nullptr;
         EXPECT_NE(nullptr, button) << "no question with " << testing::PrintToString(step.text);
         PostMessageW(button, BM_CLICK, 0, 0);
@@ -308,17 +303,12 @@ bool RunStep(ReferenceHost& host, const Step& step, HWND& box) {
         return button != nullptr;
     }
     case Do::kAnswerKey: {
-        box = box != nullptr ? box : OpenBox(host);
+        box = box != nullptr ? box : host.Question(nullptr);
         EXPECT_NE(nullptr, box) << "no question to answer";
         if (box == nullptr) {
             return false;
         }
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof(info);
-        GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &info);
-        HWND focus = info.hwndFocus != nullptr ? info.hwndFocus : box;
-        PostMessageW(focus, WM_KEYDOWN, step.number, 1);
-        PostMessageW(focus, WM_KEYUP, step.number, 1 | 0xC0000000u);
+        PressKey(KeyboardTarget(box), static_cast<WORD>(step.number));
         const HWND answered = box;
         box = nullptr;
         EXPECT_TRUE(WaitUntil([answered] { return !IsWindow(answered); })) << "the key left the box open";
